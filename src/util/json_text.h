@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace lumora {
+
+// JSON text as the host and its SDK write it: "<", ">" and "&" inside strings
+// are escaped as \u003c, \u003e and \u0026. indent < 0 gives compact output;
+// object members come out in the order the value holds them (sorted for
+// nlohmann::json, insertion order for ordered_json).
+std::string DumpJson(const nlohmann::json& value, int indent = -1);
+std::string DumpJson(const nlohmann::ordered_json& value, int indent = -1);
+
+}  // namespace lumora
