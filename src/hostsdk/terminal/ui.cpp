@@ -1,0 +1,142 @@
+#include "hostsdk/terminal/ui.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "hostsdk/i18n/i18n.h"
+#include "hostsdk/terminal/colors.h"
+
+namespace lumora::hostsdk::terminal {
+
+using hostsdk::i18n::T;
+
+namespace {
+
+class terminalUI : public UI {
+ public:
+  terminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd)
+      : In(in), Out(out), ErrOut(err_out), in_fd_(in_fd) {}
+
+  Expected<std::string> Ask(std::string_view text) override {
+    PromptOptions options;
+    options.HideDefault = true;
+    options.NoLoop = true;
+    return AskWith(text, options);
+  }
+
+  Expected<std::string> AskForPassword(std::string_view text) override {
+    PromptOptions options;
+    options.HideDefault = true;
+    options.NoLoop = true;
+    options.HideInput = true;
+    return AskWith(text, options);
+  }
+
+  terminal::Prompt ChoicesPrompt(std::string message, std::vector<std::string> choices,
+                                 const PromptOptions& options) override {
+    return terminal::Prompt(std::move(message), std::move(choices), options, In, in_fd_, Out);
+  }
+
+  Expected<bool> Confirm(std::string_view text) override { return ConfirmWithDefault(false, text); }
+
+  Expected<bool> ConfirmWithDefault(bool default_value, std::string_view text) override {
+    PromptOptions options;
+    options.HideDefault = true;
+    options.NoLoop = true;
+    bool answer = default_value;
+    Status status = Prompt(std::string(text), options).Resolve(answer);
+    if (status) return *status;
+    return answer;
+  }
+
+  void Failed(std::string_view text) override {
+    failure_reported_ = true;
+    if (!quiet_) ErrOut << FailureColor(T("FAILED")) << '\n';
+    ErrOut << text << '\n';
+    if (!quiet_) ErrOut << '\n';
+    ErrOut.flush();
+  }
+
+  void Info(std::string_view text) override {
+    if (quiet_) return;
+    ErrOut << text << '\n';
+    ErrOut.flush();
+  }
+
+  void Ok() override {
+    if (quiet_) return;
+    Out << SuccessColor(T("OK")) << '\n';
+    Out.flush();
+  }
+
+  void Print(std::string_view text) override {
+    Out << text << '\n';
+    Out.flush();
+  }
+
+  terminal::Prompt Prompt(std::string message, const PromptOptions& options) override {
+    return terminal::Prompt(std::move(message), {}, options, In, in_fd_, Out);
+  }
+
+  bool Quiet() const override { return quiet_; }
+
+  void Say(std::string_view text) override { Print(text); }
+
+  Expected<int64_t> SelectOne(const std::vector<std::string>& choices, std::string_view text) override {
+    PromptOptions options;
+    options.HideDefault = true;
+    std::string answer;
+    Status status = ChoicesPrompt(std::string(text), choices, options).Resolve(answer);
+    if (status) return *status;
+    for (size_t i = 0; i < choices.size(); ++i) {
+      if (choices[i] == answer) return static_cast<int64_t>(i);
+    }
+    return int64_t{-1};
+  }
+
+  void SetQuiet(bool quiet) override { quiet_ = quiet; }
+
+  std::unique_ptr<terminal::Table> Table(std::vector<std::string> headers) override {
+    return std::make_unique<PrintableTable>(Out, std::move(headers));
+  }
+
+  void Verbose(std::string_view text) override {
+    if (!quiet_) Print(text);
+  }
+
+  void Warn(std::string_view text) override {
+    if (quiet_) return;
+    ErrOut << WarningColor(text) << '\n';
+    ErrOut.flush();
+  }
+
+  std::ostream& Writer() override { return Out; }
+
+  bool FailureReported() const override { return failure_reported_; }
+
+ private:
+  Expected<std::string> AskWith(std::string_view text, const PromptOptions& options) {
+    std::string answer;
+    Status status = Prompt(std::string(text), options).Resolve(answer);
+    if (status) return *status;
+    return answer;
+  }
+
+  std::istream& In;
+  std::ostream& Out;
+  std::ostream& ErrOut;
+  int in_fd_;
+  bool quiet_ = false;
+  bool failure_reported_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO); }
+
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd) {
+  return std::make_unique<terminalUI>(in, out, err_out, in_fd);
+}
+
+}  // namespace lumora::hostsdk::terminal
