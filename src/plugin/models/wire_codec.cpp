@@ -1,0 +1,92 @@
+#include "plugin/models/wire_codec.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+namespace lumora::models {
+
+bool IsNumberLiteral(std::string_view text) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
+namespace detail {
+
+bool EqualFoldAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string JoinWhere(std::string_view record, std::string_view key) {
+  std::string out(record);
+  out += '.';
+  out += key;
+  return out;
+}
+
+Error TypeError(std::string_view found, std::string_view where, std::string_view type) {
+  std::string text = "json: cannot unmarshal ";
+  text += found;
+  text += where.empty() ? " into value" : " into field ";
+  text += where;
+  text += " of type ";
+  text += type;
+  return Error{text};
+}
+
+// The literal is handed to the JSON writer as the number it denotes; integers
+// keep every digit. Text that is no number literal at all cannot be written
+// as a number, so it goes out as a string rather than being lost.
+OrderedJson EncodeNumberText(const NumberText& value) {
+  const std::string& text = value.text;
+  if (text.empty()) return 0;
+  if (!IsNumberLiteral(text)) return text;
+  const char* end = text.data() + text.size();
+  if (text.find_first_of(".eE") == std::string::npos) {
+    int64_t signed_value = 0;
+    if (std::from_chars(text.data(), end, signed_value).ptr == end) return signed_value;
+    uint64_t unsigned_value = 0;
+    if (std::from_chars(text.data(), end, unsigned_value).ptr == end) return unsigned_value;
+  }
+  return std::strtod(text.c_str(), nullptr);
+}
+
+Expected<OrderedJson> ParseText(std::string_view text) {
+  try {
+    return OrderedJson::parse(text);
+  } catch (const OrderedJson::parse_error& e) {
+    // Drop the library's "[json.exception.parse_error.N] " tag.
+    std::string_view what = e.what();
+    size_t tag_end = what.find("] ");
+    return Error{std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2))};
+  }
+}
+
+}  // namespace detail
+}  // namespace lumora::models
