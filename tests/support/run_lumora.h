@@ -1,0 +1,16 @@
+// Running the real lumora binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+
+namespace lumora::testing {
+
+// Runs $LUMORA_BIN with `args` in a clean environment holding only `env`
+// (plus PATH and sanitizer options), with `stdin_text` on a pipe.
+RunResult RunLumora(const std::vector<std::string>& args, const EnvVars& env = {},
+                    const std::string& stdin_text = "");
+
+}  // namespace lumora::testing
