@@ -1,0 +1,68 @@
+#include "plugin/i18n/i18n.h"
+
+#include "plugin/i18n/assets.h"
+#include "plugin/i18n/catalogue.h"
+#include "plugin/i18n/detection/detector.h"
+#include "plugin/i18n/locale_choice.h"
+
+namespace lumora::i18n {
+
+const char* const kSupportedLocales[10] = {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
+                                           "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+
+namespace {
+
+struct State {
+  Locale locale;
+  Catalogue catalogue;
+  bool loaded = false;
+};
+
+State& Current() {
+  static State state;
+  return state;
+}
+
+Expected<Catalogue> LoadCatalogue(const std::string& locale) {
+  auto bytes = Asset(CatalogueResourceName(locale));
+  if (!bytes) return bytes.error();
+  return Catalogue::Parse(*bytes);
+}
+
+// Code that translates before Init (tests, mostly) gets English.
+void EnsureLoaded() {
+  State& s = Current();
+  if (s.loaded) return;
+  s.loaded = true;
+  s.locale.Active = "en_US";
+  if (auto c = LoadCatalogue("en_US")) s.catalogue = std::move(*c);
+}
+
+}  // namespace
+
+Status Init(const std::string& host_locale) {
+  return InitWithDetected(host_locale, SystemLocaleDetector().DetectLocale());
+}
+
+Status InitWithDetected(const std::string& host_locale, const std::string& detected) {
+  std::string active = ChooseLocale(host_locale, detected);
+  auto catalogue = LoadCatalogue(active);
+  if (!catalogue) return catalogue.error();
+  State& s = Current();
+  s.locale = Locale{detected, active};
+  s.catalogue = std::move(*catalogue);
+  s.loaded = true;
+  return std::nullopt;
+}
+
+const Locale& CurrentLocale() {
+  EnsureLoaded();
+  return Current().locale;
+}
+
+std::string T(std::string_view id, const Args& args) {
+  EnsureLoaded();
+  return Translate(Current().catalogue, id, args);
+}
+
+}  // namespace lumora::i18n

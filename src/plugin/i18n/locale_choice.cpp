@@ -1,0 +1,48 @@
+#include "plugin/i18n/locale_choice.h"
+
+#include <cctype>
+
+#include "plugin/i18n/i18n.h"
+
+namespace lumora::i18n {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string ChooseLocale(const std::string& host_locale, const std::string& detected) {
+  if (!host_locale.empty()) return host_locale;
+
+  std::string normalised = detected;
+  if (auto hyphen = normalised.find('-'); hyphen != std::string::npos) normalised[hyphen] = '_';
+  normalised = Lower(normalised);
+  for (const char* locale : kSupportedLocales) {
+    if (Lower(locale) == normalised) return locale;
+  }
+  if (normalised.size() == 5) {
+    if (normalised == "zh_cn" || normalised == "zh_sg") return "zh_Hans";
+    if (normalised == "zh_hk" || normalised == "zh_tw") return "zh_Hant";
+  }
+  // Only a bare language falls back to its first supported region: fr-CA
+  // is a region we do not serve, not a request for French.
+  std::string language = Lower(detected);
+  if (language.size() == 2) {
+    for (const char* locale : kSupportedLocales) {
+      if (std::string(locale, 2) == language) return locale;
+    }
+  }
+  return "en_US";
+}
+
+std::string CatalogueResourceName(const std::string& locale) {
+  size_t first = locale.find_first_not_of('/');
+  size_t last = locale.find_last_not_of('/');
+  std::string trimmed = first == std::string::npos ? "" : locale.substr(first, last - first + 1);
+  return "plugin/i18n/resources/" + trimmed + ".all.json";
+}
+
+}  // namespace lumora::i18n
