@@ -1,0 +1,94 @@
+#include "plugin/commands/command_table.h"
+
+#include <array>
+
+#include "plugin/version/version.h"
+
+namespace lumora::commands {
+
+bool IsPublicCloudName(std::string_view cloud_name) {
+  static constexpr std::array<std::string_view, 5> kPublic = {"kv", "brelix", "nv", "nvcloud",
+                                                              "staging"};
+  for (const auto name : kPublic) {
+    if (name == cloud_name) return true;
+  }
+  return false;
+}
+
+std::string CLINameForCloud(std::string_view cloud_name) {
+  return IsPublicCloudName(cloud_name) ? std::string(cloud_name) : std::string("orbctl");
+}
+
+bool VisibleFor(const CommandDef& command, const std::string& cli_name) {
+  return IsPublicCloudName(cli_name) ? !command.hidden_on_public : !command.hidden_on_private;
+}
+
+std::vector<CommandDef> GetCLICommands(const std::string& cli) {
+  using Constructor = CommandDef (*)(const std::string&, const std::string&);
+  static constexpr Constructor kTable[] = {
+      GetInitCommand,
+      GetClusterCommand,
+      GetClusterConfigCommand,
+      GetBrokerCommand,
+      GetBrokerConfigCommand,
+      GetEntityConfigCommand,
+      GetTopicsCommand,
+      GetTopicCommand,
+      GetTopicCreateCommand,
+      GetTopicDeleteCommand,
+      GetTopicUpdateCommand,
+      GetTopicPartitionsSetCommand,
+      GetTopicDeleteRecordsCommand,
+      GetGroupsCommand,
+      GetGroupCommand,
+      GetGroupResetCommand,
+      GetGroupDeleteCommand,
+      GetGeoClustersCommand,
+      GetGeoClusterCommand,
+      GetGeoClusterAddCommand,
+      GetGeoClusterRemoveCommand,
+      GetGeoClusterAPIKeyCommand,
+      GetGeoClusterConnectCommand,
+      GetGeoReplicatorCreateCommand,
+      GetGeoReplicatorRestartCommand,
+      GetGeoReplicatorPauseCommand,
+      GetGeoReplicatorResumeCommand,
+      GetGeoReplicatorDeleteCommand,
+      GetGeoReplicatorTopicsAddCommand,
+      GetGeoReplicatorTopicsRemoveCommand,
+      GetIAMServiceIDsCommand,
+      GetIAMServiceIDCommand,
+      GetMirroringTopicSelectionCommand,
+      GetMirroringTopicSelectionSetCommand,
+      GetMirroringActiveTopicsCommand,
+      GetIAMAddReleaseToTeamCommand,
+      GetIAMServiceIDCreateCommand,
+      GetSchemasCommand,
+      GetSchemaCommand,
+      GetSchemaAddCommand,
+      GetSchemaRemoveCommand,
+      GetSchemaVerifyCommand,
+      GetSchemaModifyCommand,
+      GetSchemasExportCommand,
+      GetSchemasImportCommand,
+      GetCertificatesCommand,
+      GetConnectorConfigKormSinkCommand,
+      GetConnectorConfigKormSourceCommand,
+      GetSignClientAuthCSRCommand,
+      GetZonesCommand,
+      GetACLsCommand,
+      GetKafkaUsersCommand,
+      GetKafkaUserCommand,
+      GetKafkaUserCreateCommand,
+      GetKafkaUserDeleteCommand,
+      GetKafkaUserACLAddCommand,
+      GetKafkaUserACLRemoveCommand,
+  };
+  const std::string ns = version::kNamespace;
+  std::vector<CommandDef> commands;
+  commands.reserve(std::size(kTable));
+  for (const Constructor make : kTable) commands.push_back(make(ns, cli));
+  return commands;
+}
+
+}  // namespace lumora::commands

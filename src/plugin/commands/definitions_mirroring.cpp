@@ -1,0 +1,36 @@
+#include "plugin/commands/command_table.h"
+#include "plugin/commands/definition_builders.h"
+
+namespace lumora::commands {
+
+using namespace defs;
+
+CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection",
+                           "MIRRORING-TOPIC-SELECTION-DESCRIPTION",
+                           "MIRRORING-TOPIC-SELECTION-USAGE", kV | kA);
+  def.options = {Json("MIRRORING-TOPIC-SELECTION-ARG-JSON", cli)};
+  return def;
+}
+
+CommandDef GetMirroringTopicSelectionSetCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection-set",
+                           "MIRRORING-TOPIC-SELECTION-SET-DESCRIPTION",
+                           "MIRRORING-TOPIC-SELECTION-SET-USAGE", kV | kA);
+  def.options = {
+      String("select", "MIRRORING-TOPIC-SELECTION-SET-ARG-SELECT", cli),
+      Bool("none", "MIRRORING-TOPIC-SELECTION-SET-ARG-NONE", cli),
+      Bool("force", "MIRRORING-TOPIC-SELECTION-SET-FORCE", cli),
+  };
+  return def;
+}
+
+CommandDef GetMirroringActiveTopicsCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "mirroring-active-topics",
+                           "MIRRORING-ACTIVE-TOPICS-DESCRIPTION", "MIRRORING-ACTIVE-TOPICS-USAGE",
+                           kV | kA);
+  def.options = {Json("MIRRORING-ACTIVE-TOPICS-ARG-JSON", cli)};
+  return def;
+}
+
+}  // namespace lumora::commands

@@ -1,0 +1,114 @@
+#include "plugin/commands/command_table.h"
+#include "plugin/commands/config_keys.h"
+#include "plugin/commands/definition_builders.h"
+
+namespace lumora::commands {
+
+using namespace defs;
+
+namespace {
+
+std::span<const std::string_view> TopicKeysFor(const std::string& cli) {
+  if (IsPublicCloudName(cli)) return kPublicTopicConfigKeys;
+  return kPrivateTopicConfigKeys;
+}
+
+}  // namespace
+
+CommandDef GetTopicsCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "topics", "TOPICS_DESCRIPTION", "TOPICS_USAGE");
+  def.options = {
+      String("filter, f", "TOPICS_ARG_FILTER", cli),
+      Bool("internal, i", "TOPICS_ARG_INTERNAL", cli),
+      Json("TOPICS_ARG_JSON", cli),
+  };
+  if (IsPublicCloudName(cli)) {
+    def.usage = i18n::T("TOPICS_USAGE_PUBLIC", {{"CLI", cli}});
+    def.options = {
+        String("filter, f", "TOPICS_ARG_FILTER", cli),
+        Json("TOPICS_ARG_JSON", cli),
+    };
+  }
+  return def;
+}
+
+CommandDef GetTopicCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "topic", "TOPIC_DESCRIPTION", "TOPIC_USAGE", kA);
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      Json("TOPIC_ARG_JSON", cli),
+  };
+  return def;
+}
+
+CommandDef GetTopicCreateCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def =
+      Command(ns, cli, "topic-create", "TOPIC-CREATE_DESCRIPTION", "TOPIC-CREATE_USAGE");
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS", cli),
+      Int("replication-factor, r", "TOPIC-CREATE_ARG_REPLICATION_FACTOR", cli),
+      ConfigList("config, c", "TOPIC_ARG_CONFIG", cli, kPrivateTopicConfigKeys),
+  };
+  if (IsPublicCloudName(cli)) {
+    def.usage = i18n::T("TOPIC-CREATE_USAGE_PUBLIC", {{"CLI", cli}});
+    def.options = {
+        String("name, n", "TOPIC_NAME", cli),
+        Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS_PUBLIC", cli),
+        ConfigList("config, c", "TOPIC_ARG_CONFIG", cli, kPublicTopicConfigKeys),
+    };
+  }
+  return def;
+}
+
+CommandDef GetTopicDeleteCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def =
+      Command(ns, cli, "topic-delete", "TOPIC-DELETE_DESCRIPTION", "TOPIC-DELETE_USAGE", kA);
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      Bool("force, f", "TOPIC-DELETE_ARG_FORCE", cli),
+  };
+  return def;
+}
+
+CommandDef GetTopicUpdateCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def =
+      Command(ns, cli, "topic-update", "TOPIC-UPDATE_DESCRIPTION", "TOPIC-UPDATE_USAGE", kA);
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      ConfigList("config, c", "TOPIC-UPDATE_ARG_CONFIG", cli, TopicKeysFor(cli)),
+      Bool("default, d", "TOPIC-UPDATE_ARG_CONFIG_DEFAULT", cli),
+  };
+  return def;
+}
+
+CommandDef GetTopicPartitionsSetCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "topic-partitions-set", "TOPIC-PARTITION-SET_DESCRIPTION",
+                           "TOPIC-PARTITION-SET_USAGE", kA);
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      Int("partitions, p", "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
+      List("replica-assignment, a", "TOPIC-PARTITION-SET_ARG_REPLICA_ASSIGNMENT", cli),
+  };
+  if (IsPublicCloudName(cli)) {
+    def.usage = i18n::T("TOPIC-PARTITION-SET_USAGE_PUBLIC", {{"CLI", cli}});
+    def.options = {
+        String("name, n", "TOPIC_NAME", cli),
+        Int("partitions, p", "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
+    };
+  }
+  return def;
+}
+
+CommandDef GetTopicDeleteRecordsCommand(const std::string& ns, const std::string& cli) {
+  CommandDef def = Command(ns, cli, "topic-delete-records", "TOPIC-DELETE-RECORDS_DESCRIPTION",
+                           "TOPIC-DELETE-RECORDS_USAGE", kA);
+  def.options = {
+      String("name, n", "TOPIC_NAME", cli),
+      List("partition-offset, p", "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSET", cli),
+      Bool("force, f", "TOPIC-DELETE-RECORDS_ARG_FORCE", cli),
+  };
+  return def;
+}
+
+}  // namespace lumora::commands
