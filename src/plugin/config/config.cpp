@@ -1,0 +1,84 @@
+#include "plugin/config/config.h"
+
+#include "plugin/config/diagnostics.h"
+
+namespace lumora {
+namespace {
+
+// The store of the last ReadPluginConfig, for StorePluginConfig.
+hostsdk::PluginConfig* g_last_store = nullptr;
+
+void LoadText(const hostsdk::PluginConfig& store, const char* key, std::string& field) {
+  if (!store.Exists(key)) return;
+  auto value = store.GetString(key);
+  if (value.ok()) {
+    field = value.value();
+  } else {
+    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'string' for '") +
+                          key + "': " + value.error().message);
+  }
+}
+
+void LoadBool(const hostsdk::PluginConfig& store, const char* key, bool& field) {
+  if (!store.Exists(key)) return;
+  auto value = store.GetBool(key);
+  if (value.ok()) {
+    field = value.value();
+  } else {
+    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'bool' for '") +
+                          key + "': " + value.error().message);
+  }
+}
+
+std::string MemberOr(const std::map<std::string, std::string>& m, const char* key) {
+  auto it = m.find(key);
+  return it == m.end() ? "" : it->second;
+}
+
+}  // namespace
+
+void Config::LoadFromPluginConfig(const hostsdk::PluginConfig& store) {
+  LoadText(store, "namespace", Namespace);
+  LoadText(store, "helm-release", HelmRelease);
+  LoadBool(store, "operator-based", OperatorBased);
+  auto endpoints = store.GetStringMapString("endpoints");
+  if (!endpoints.ok()) {
+    WriteConfigDiagnostic("failed to retrieve plugin configuration for 'endpoints': " +
+                          endpoints.error().message);
+    return;
+  }
+  Endpoints.AdminAPIEndpoint = MemberOr(endpoints.value(), "api-url");
+  Endpoints.ClientAuthEndpoint = MemberOr(endpoints.value(), "clientauth-url");
+  Endpoints.SchemaRegEndpoint = MemberOr(endpoints.value(), "schema-reg-url");
+}
+
+void Config::StorePluginConfig() const {
+  if (g_last_store == nullptr) return;
+  nlohmann::json endpoints = {{"api-url", Endpoints.AdminAPIEndpoint},
+                              {"schema-reg-url", Endpoints.SchemaRegEndpoint},
+                              {"clientauth-url", Endpoints.ClientAuthEndpoint}};
+  const std::pair<const char*, nlohmann::json> settings[] = {
+      {"namespace", Namespace},
+      {"helm-release", HelmRelease},
+      {"endpoints", endpoints},
+      {"operator-based", OperatorBased},
+  };
+  for (const auto& [key, value] : settings) {
+    if (auto err = g_last_store->Set(key, value)) {
+      WriteConfigDiagnostic(std::string("failed to save plugin configuration for '") + key +
+                            "': " + err->message);
+      return;
+    }
+  }
+}
+
+Expected<Config> ReadPluginConfig(const CommandLine& command_line, hostsdk::PluginConfig& store,
+                                  bool merge_stored) {
+  ::lumora::Config config;
+  if (merge_stored) config.LoadFromPluginConfig(store);
+  g_last_store = &store;
+  config.LoadFromContext(command_line);
+  return config;
+}
+
+}  // namespace lumora
