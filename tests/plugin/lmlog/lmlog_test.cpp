@@ -1,0 +1,127 @@
+#include "plugin/lmlog/lmlog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin/lmlog/buffer_pool.h"
+
+namespace lumora::lmlog {
+namespace {
+
+using ::testing::MatchesRegex;
+
+class RecordingPrinter : public hostsdk::trace::Printer {
+ public:
+  void Print(std::string_view t) override { calls.push_back("Print:" + std::string(t)); }
+  void Printf(std::string_view t) override { calls.push_back("Printf:" + std::string(t)); }
+  void Println(std::string_view t) override { calls.push_back("Println:" + std::string(t)); }
+  std::vector<std::string> calls;
+};
+
+class LmlogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSeverity("TRACE");
+    SetTraceTarget(nullptr);
+    SetModule("");
+  }
+  void TearDown() override { SetUp(); }
+
+  template <class F>
+  std::string Captured(F&& log) {
+    ::testing::internal::CaptureStdout();
+    log();
+    Flush();
+    return ::testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(LmlogTest, SetSeverityReadsNamesNumbersAndFallsBackToInfo) {
+  const std::vector<std::pair<std::string, std::int32_t>> cases = {
+      {"warning", kWarning}, {"ERROR", kError}, {"Off", kOff},   {"trace", kTrace},
+      {"7", 7},              {"+3", 3},         {"-1", -1},      {"verbose", kInfo},
+      {"", kInfo},           {"2x", kInfo},     {"99999999999", kInfo},
+  };
+  for (const auto& [text, want] : cases) {
+    SetSeverity("fatal");
+    SetSeverity(text);
+    EXPECT_EQ(Threshold(), want) << "'" << text << "'";
+  }
+}
+
+TEST_F(LmlogTest, ThresholdDecidesWhatIsWritten) {
+  SetSeverity("OFF");
+  EXPECT_EQ(Captured([] { WriteRaw("raw\n"); Errorf("e"); Info("i"); }), "");
+  SetSeverity("7");
+  EXPECT_EQ(Captured([] { WriteRaw("raw\n"); Errorf("e"); }), "");
+  SetSeverity("error");
+  std::string out = Captured([] { Info("hidden"); Error("shown"); WriteRaw("raw\n"); });
+  EXPECT_THAT(out, MatchesRegex("E[0-9]{4} [0-9:.]{15} \\[\\] shown\nraw\n"));
+}
+
+TEST_F(LmlogTest, HeaderCarriesLetterTimeAndModule) {
+  SetSeverity("info");
+  SetModule("schemas");
+  std::string out = Captured([] { Infof("Result %d:%s\n", 200, "ok"); });
+  EXPECT_THAT(out, MatchesRegex("I[01][0-9][0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.[0-9]{6} "
+                                "\\[schemas\\] Result 200:ok\n"));
+}
+
+TEST_F(LmlogTest, UnconfiguredLoggerWritesWithEmptyModule) {
+  std::string out = Captured([] { Info("a", 1, 2, "b"); });
+  EXPECT_THAT(out, MatchesRegex("I.{20} \\[\\] a1 2b\n"));
+}
+
+TEST_F(LmlogTest, TraceTargetReceivesMessagesWithoutHeader) {
+  auto printer = std::make_shared<RecordingPrinter>();
+  SetTraceTarget(printer);
+  SetModule("kafkausers");
+  std::string out = Captured([] {
+    Info("Type : ", "x");
+    Infof("Content length: %s", "12");
+    WriteRaw("Trace start : kafkausers \n");
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(printer->calls, (std::vector<std::string>{"Print:Type : x", "Printf:Content length: 12",
+                                                       "Print:Trace start : kafkausers \n"}));
+}
+
+TEST_F(LmlogTest, LinesStayBufferedUntilFlush) {
+  ::testing::internal::CaptureStdout();
+  Info("pending");
+  std::string before = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(before, "");
+  EXPECT_THAT(Captured([] {}), MatchesRegex(".*pending\n"));
+}
+
+TEST(BufferPoolTest, KeepsSmallBuffersAndDropsLargeOnes) {
+  BufferPool pool;
+  LogBuffer* a = pool.Get();
+  a->text = "short";
+  pool.Put(a);
+  EXPECT_EQ(pool.FreeCount(), 1u);
+  LogBuffer* again = pool.Get();
+  EXPECT_EQ(again, a);
+  EXPECT_TRUE(again->text.empty());
+  again->text.assign(BufferPool::kKeepBelow, 'x');
+  pool.Put(again);
+  EXPECT_EQ(pool.FreeCount(), 0u);
+}
+
+TEST(GoFormatTest, VerbsAndOperands) {
+  std::map<std::string, std::vector<std::string>> headers = {{"Content-Type", {"application/json"}},
+                                                             {"Accept", {"a", "b"}}};
+  EXPECT_EQ(Sprintf("Response Headers: %v", headers),
+            "Response Headers: map[Accept:[a b] Content-Type:[application/json]]");
+  EXPECT_EQ(Sprintf("%s %.0fms %d%%", "x", 12.6, -3), "x 13ms -3%");
+  EXPECT_EQ(Sprintf("%5d|%-4s|%05.1f|%q", 42, "ab", 3.14159, "a\"b"), "   42|ab  |003.1|\"a\\\"b\"");
+  EXPECT_EQ(Sprintf("%d %s", 1), "1 %!s(MISSING)");
+  EXPECT_EQ(Sprintf("%v", true), "true");
+  EXPECT_EQ(Sprint("a", 1, 2, "b", 3.5), "a1 2b3.5");
+}
+
+}  // namespace
+}  // namespace lumora::lmlog
