@@ -1,0 +1,136 @@
+// Probes, the cluster, its brokers and their configuration.
+#include <algorithm>
+
+#include "sandbox/sandbox.h"
+#include "sandbox/wire.h"
+
+namespace lumora::sandbox {
+namespace {
+
+using Access = Router::Access;
+
+OJson ClusterConfigs(const ClusterState& st) {
+  OJson configs = OJson::array();
+  for (const auto& spec : ConfigCatalog(ConfigScope::kCluster)) {
+    auto it = st.cluster_overrides.find(spec.name);
+    configs.push_back(ConfigJson(spec, it == st.cluster_overrides.end() ? nullptr : &it->second,
+                                 "DYNAMIC_DEFAULT_BROKER_CONFIG", true));
+  }
+  return configs;
+}
+
+Reply Cluster(Sandbox& sb) {
+  const auto& st = sb.State();
+  OJson j;
+  j["id"] = st.cluster_id;
+  const Broker* controller = st.FindBroker(st.controller);
+  j["controller"] = controller ? BrokerJson(*controller) : OJson::object();
+  OJson brokers = OJson::array();
+  for (const auto& b : st.brokers) brokers.push_back(BrokerJson(b));
+  j["brokers"] = brokers;
+  j["configs"] = ClusterConfigs(st);
+  Reply r;
+  r.body = j.dump();
+  return r;
+}
+
+Reply PatchConfigs(Sandbox& sb, const Request& req, ConfigScope scope,
+                   std::map<std::string, std::string>* overrides) {
+  auto body = nlohmann::json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+  if (!body.is_object()) return sb.Error(400, codes::kInvalidRequest, "The request body is not a JSON object.");
+  std::vector<ConfigChange> changes;
+  std::string error;
+  if (long long code = ParseConfigChanges(body.value("configs", nlohmann::json::array()), scope, &changes, &error)) {
+    return sb.Error(400, code, error);
+  }
+  ApplyConfigChanges(changes, overrides);
+  return Empty(202);
+}
+
+Broker* FindBroker(Sandbox& sb, const std::string& id_text) {
+  if (id_text.empty() || id_text.size() > 9 ||
+      !std::all_of(id_text.begin(), id_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return nullptr;
+  }
+  return sb.State().FindBroker(std::stoi(id_text));
+}
+
+Reply BrokerNotFound(Sandbox& sb, const Request& req) {
+  return sb.Error(404, codes::kBrokerNotFound, "Broker '" + req.Var("id") + "' not found.");
+}
+
+Reply ShowBroker(Sandbox& sb, const Request& req) {
+  Broker* b = FindBroker(sb, req.Var("id"));
+  if (!b) return BrokerNotFound(sb, req);
+  OJson j = BrokerJson(*b);
+  OJson configs = OJson::array();
+  for (const auto& [name, value] : b->overrides) {
+    const ConfigSpec* spec = FindConfig(ConfigScope::kBroker, name);
+    if (spec) configs.push_back(ConfigJson(*spec, &value, "DYNAMIC_BROKER_CONFIG", false));
+  }
+  if (!configs.empty()) j["configs"] = configs;
+  Reply r;
+  r.body = j.dump();
+  return r;
+}
+
+Reply BrokerConfigs(Sandbox& sb, const Request& req) {
+  Broker* b = FindBroker(sb, req.Var("id"));
+  if (!b) return BrokerNotFound(sb, req);
+  std::string error;
+  auto filter = NameFilter::Make(req.Param("config_filter"), &error);
+  if (!filter) return sb.Error(400, codes::kInvalidRequest, error);
+  const bool verbose = req.Param("verbose") == "true";
+  const auto& cluster = sb.State().cluster_overrides;
+  OJson out = OJson::array();
+  for (const auto& spec : ConfigCatalog(ConfigScope::kBroker)) {
+    if (!filter->Matches(spec.name)) continue;
+    std::string id_value = std::to_string(b->id);
+    const std::string* value = nullptr;
+    std::string source;
+    if (auto it = b->overrides.find(spec.name); it != b->overrides.end()) {
+      value = &it->second;
+      source = "DYNAMIC_BROKER_CONFIG";
+    } else if (auto c = cluster.find(spec.name); c != cluster.end()) {
+      value = &c->second;
+      source = "DYNAMIC_DEFAULT_BROKER_CONFIG";
+    } else if (spec.name == "broker.id") {
+      value = &id_value;
+      source = "STATIC_BROKER_CONFIG";
+    }
+    out.push_back(ConfigJson(spec, value, source, verbose));
+  }
+  Reply r;
+  r.body = out.dump();
+  return r;
+}
+
+}  // namespace
+
+void AddStatusRoutes(Sandbox& sb) {
+  auto& r = sb.Routes();
+  r.Add("GET", "/alive", Access::kOpen, [](const Request&) { return Json(200, {{"status", "OK"}}); });
+  r.Add("GET", "/liveness", Access::kOpen, [](const Request&) { return Json(200, {{"status", "OK"}}); });
+  r.Add("GET", "/status", Access::kOpen, [](const Request&) { return Json(200, {{"status", "OK"}}); });
+}
+
+void AddClusterRoutes(Sandbox& sb) {
+  auto& r = sb.Routes();
+  r.Add("GET", "/admin/cluster", Access::kToken, [&sb](const Request&) { return Cluster(sb); });
+  r.Add("PATCH", "/admin/cluster", Access::kToken, [&sb](const Request& q) {
+    return PatchConfigs(sb, q, ConfigScope::kCluster, &sb.State().cluster_overrides);
+  });
+  r.Add("PATCH", "/kubernetes/configmap/cluster", Access::kToken, [&sb](const Request& q) {
+    return PatchConfigs(sb, q, ConfigScope::kBroker, &sb.State().static_overrides);
+  });
+  r.Add("GET", "/admin/brokers/{id}", Access::kToken, [&sb](const Request& q) { return ShowBroker(sb, q); });
+  r.Add("PATCH", "/admin/brokers/{id}", Access::kToken, [&sb](const Request& q) {
+    Broker* b = FindBroker(sb, q.Var("id"));
+    if (!b) return BrokerNotFound(sb, q);
+    return PatchConfigs(sb, q, ConfigScope::kBroker, &b->overrides);
+  });
+  r.Add("GET", "/admin/brokers/{id}/configs", Access::kToken,
+        [&sb](const Request& q) { return BrokerConfigs(sb, q); });
+}
+
+}  // namespace lumora::sandbox

@@ -1,0 +1,110 @@
+#include "sandbox/server.h"
+
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "sandbox/tls_cert.h"
+#include "util/files.h"
+
+namespace lumora::sandbox {
+namespace {
+
+Request Convert(const httplib::Request& in, const std::string& base_url) {
+  Request r;
+  r.method = in.method;
+  r.path = in.path;
+  auto q = in.target.find('?');
+  if (q != std::string::npos) r.query = in.target.substr(q + 1);
+  r.params = ParseForm(r.query);
+  for (const auto& [k, v] : in.headers) {
+    // Connection bookkeeping httplib adds is of no interest to tests.
+    if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+    r.headers[k] = v;
+  }
+  r.body = in.body;
+  r.base_url = base_url;
+  return r;
+}
+
+void Install(httplib::Server& server, Sandbox& sb, const std::string* base_url) {
+  auto handler = [&sb, base_url](const httplib::Request& in, httplib::Response& out) {
+    Reply reply = sb.Handle(Convert(in, *base_url));
+    out.status = reply.status;
+    for (const auto& [k, v] : reply.headers) out.set_header(k, v);
+    if (!reply.body.empty() || !reply.content_type.empty()) {
+      out.set_content(reply.body, reply.content_type.empty() ? "application/json" : reply.content_type);
+    }
+  };
+  const char* any = R"(.*)";
+  server.Get(any, handler);
+  server.Post(any, handler);
+  server.Put(any, handler);
+  server.Patch(any, handler);
+  server.Delete(any, handler);
+  server.Options(any, handler);
+}
+
+}  // namespace
+
+int Serve(const ServerOptions& o, Sandbox& sb) {
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<httplib::Server> server;
+  SelfSigned cert;
+  if (o.tls) {
+    if (!MakeSelfSigned(o.host, &cert)) {
+      std::fprintf(stderr, "lumora-sandbox: cannot make a TLS certificate\n");
+      return 1;
+    }
+    if (!o.cert_out.empty()) {
+      if (auto st = lumora::WriteFileAtomic(o.cert_out, cert.cert_pem, 0644); st) {
+        std::fprintf(stderr, "lumora-sandbox: %s\n", st->message.c_str());
+        return 1;
+      }
+    }
+    server = std::make_unique<httplib::SSLServer>(cert.cert, cert.key);
+  } else {
+    server = std::make_unique<httplib::Server>();
+  }
+  const int threads = o.threads;
+  server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  std::string base_url;
+  Install(*server, sb, &base_url);
+
+  int port = o.port;
+  if (port == 0) {
+    port = server->bind_to_any_port(o.host);
+  } else if (!server->bind_to_port(o.host, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    std::fprintf(stderr, "lumora-sandbox: cannot listen on %s:%d\n", o.host.c_str(), o.port);
+    return 1;
+  }
+  std::string host = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
+  base_url = (o.tls ? "https://" : "http://") + host + ":" + std::to_string(port);
+  std::printf("%s\n", base_url.c_str());
+  std::fflush(stdout);
+
+  std::thread watcher([&] {
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+    server->stop();
+  });
+  bool ok = server->listen_after_bind();
+  kill(getpid(), SIGTERM);  // wakes the watcher if the listener ended by itself
+  watcher.join();
+  return ok ? 0 : 1;
+}
+
+}  // namespace lumora::sandbox
