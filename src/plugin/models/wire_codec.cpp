@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <system_error>
 #include <cstdlib>
 
 namespace lumora::models {
@@ -70,9 +71,11 @@ OrderedJson EncodeNumberText(const NumberText& value) {
   const char* end = text.data() + text.size();
   if (text.find_first_of(".eE") == std::string::npos) {
     int64_t signed_value = 0;
-    if (std::from_chars(text.data(), end, signed_value).ptr == end) return signed_value;
+    auto as_signed = std::from_chars(text.data(), end, signed_value);
+    if (as_signed.ec == std::errc() && as_signed.ptr == end) return signed_value;
     uint64_t unsigned_value = 0;
-    if (std::from_chars(text.data(), end, unsigned_value).ptr == end) return unsigned_value;
+    auto as_unsigned = std::from_chars(text.data(), end, unsigned_value);
+    if (as_unsigned.ec == std::errc() && as_unsigned.ptr == end) return unsigned_value;
   }
   return std::strtod(text.c_str(), nullptr);
 }
