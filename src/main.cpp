@@ -1,1 +1,32 @@
-int main() { return 0; }
+// The executable the host CLI starts once per request.
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "hostsdk/configuration/host_locale.h"
+#include "hostsdk/plugin/start.h"
+#include "plugin/i18n/i18n.h"
+#include "plugin/plugin.h"
+
+int main(int argc, char** argv) {
+  // The catalogue must be fixed before the first text is computed, and the
+  // metadata computes texts.
+  if (lumora::Status failed = lumora::i18n::Init(lumora::hostsdk::ReadHostLocaleIgnoringErrors())) {
+    std::cerr << failed->message << '\n';
+    return 1;
+  }
+
+  lumora::LumoraPlugin plugin;
+  try {
+    return lumora::hostsdk::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const lumora::Panic& panic) {
+    // Only a host configuration error gets here: it is raised while the
+    // metadata is built, before a command runs.
+    std::cerr << panic.value << '\n';
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << '\n';
+    return 2;
+  }
+}

@@ -1,0 +1,58 @@
+#include "hostsdk/plugin/start.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "hostsdk/i18n/i18n.h"
+#include "plugin/version/version.h"
+
+namespace lumora::hostsdk {
+
+namespace {
+
+bool IsMetadataRequest(const std::vector<std::string>& args) {
+  return args.size() == 1 && args[0] == "SendMetadata";
+}
+
+}  // namespace
+
+bool WriteStdout(const std::string& bytes) {
+  // The host reads the answer in one piece; std::cout could split it.
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
+  if (IsMetadataRequest(args)) {
+    PluginMetadata metadata = plugin.GetMetadata();
+    metadata.SDKVersion = kSDKVersion;
+    if (!WriteStdout(EncodeMetadata(metadata))) {
+      std::perror("writing metadata");
+      return 2;
+    }
+    return 0;
+  }
+
+  // Built for a command run too: this is where a broken host configuration
+  // surfaces, before any command output.
+  plugin.GetMetadata();
+  PluginContext context = InitPluginContext(version::kPluginName);
+  if (Status failed = i18n::SetLocale(context.Locale())) {
+    std::cerr << failed->message << '\n';
+    return 1;
+  }
+  return plugin.Run(context, args);
+}
+
+}  // namespace lumora::hostsdk

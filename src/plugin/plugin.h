@@ -1,0 +1,46 @@
+// The plugin object: one per process. It answers the metadata request and
+// runs one command line with a terminal UI shared by every command of the run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hostsdk/plugin/plugin_context.h"
+#include "hostsdk/plugin/plugin_metadata.h"
+#include "hostsdk/plugin/start.h"
+#include "hostsdk/terminal/ui.h"
+#include "plugin/commands/command_def.h"
+
+namespace lumora {
+
+class LumoraPlugin : public hostsdk::Plugin {
+ public:
+  // Created by Run on first use; shared by every command of the run.
+  std::unique_ptr<hostsdk::terminal::UI> UI;
+  // Admin API endpoint in use for this run; filled by the dispatcher.
+  std::string API;
+
+  hostsdk::PluginMetadata GetMetadata() override;
+
+  // Runs the command line and returns the exit status: 1 for a rejected
+  // command line or a run whose command reported a failure, the panic value
+  // (or 1) for a panic, else 0.
+  int Run(hostsdk::PluginContext& context, const std::vector<std::string>& args) override;
+};
+
+// The metadata commands of the table for this CLI name, visibility marks
+// applied, each ending with the hidden "autocomplete" flag.
+std::vector<hostsdk::Command> GetPluginCommandDefinition(const std::string& cli_name);
+
+// The exit status and the text to print for a panic value: a base-10
+// integer is the status itself (nothing printed), anything else is printed
+// and gives 1.
+struct PanicExit {
+  int status;
+  std::optional<std::string> text;
+};
+PanicExit PanicExitFor(const std::string& value);
+
+}  // namespace lumora
