@@ -1,0 +1,128 @@
+#include "hostsdk/common/rest/destination.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdlib>
+#include <regex>
+
+namespace lumora::hostsdk::rest {
+namespace {
+
+// nlohmann prefixes its messages with "[json.exception.x.y] ".
+std::string Reason(const std::exception& e) {
+  std::string what = e.what();
+  if (what.rfind("[json.exception.", 0) == 0) {
+    if (auto close = what.find("] "); close != std::string::npos) return what.substr(close + 2);
+  }
+  return what;
+}
+
+bool IsPlainInt(const std::string& s, long long* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 0);
+  if (errno != 0 || *end != '\0' || s == "+" || s == "-") return false;
+  bool octal_like = s.size() > 1 && s[0] == '0' && s[1] != 'x' && s[1] != 'X';
+  if (octal_like) return false;  // YAML 1.2 reads 012 as a number, not octal; keep it text
+  *out = v;
+  return true;
+}
+
+bool IsPlainFloat(const std::string& s, double* out) {
+  static const std::regex kFloat(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
+  if (!std::regex_match(s, kFloat)) return false;
+  *out = std::strtod(s.c_str(), nullptr);
+  return true;
+}
+
+nlohmann::json ScalarToJson(const YAML::Node& node) {
+  const std::string& s = node.Scalar();
+  if (node.Tag() == "!") return s;  // quoted: always text
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return nullptr;
+  if (s == "true" || s == "True" || s == "TRUE") return true;
+  if (s == "false" || s == "False" || s == "FALSE") return false;
+  long long i = 0;
+  if (IsPlainInt(s, &i)) return i;
+  double f = 0;
+  if (IsPlainFloat(s, &f)) return f;
+  return s;
+}
+
+nlohmann::json YamlToJson(const YAML::Node& node) {
+  switch (node.Type()) {
+    case YAML::NodeType::Scalar:
+      return ScalarToJson(node);
+    case YAML::NodeType::Sequence: {
+      auto arr = nlohmann::json::array();
+      for (const auto& item : node) arr.push_back(YamlToJson(item));
+      return arr;
+    }
+    case YAML::NodeType::Map: {
+      auto obj = nlohmann::json::object();
+      for (const auto& kv : node) obj[kv.first.Scalar()] = YamlToJson(kv.second);
+      return obj;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+Destination::Destination(ByteBuffer* buffer) : buffer_(buffer) {}
+Destination::Destination(std::ostream* out) : out_(out) {}
+
+void Destination::WriteRaw(std::string_view body) const {
+  if (buffer_ != nullptr) buffer_->data.append(body);
+  if (out_ != nullptr) out_->write(body.data(), static_cast<std::streamsize>(body.size()));
+}
+
+Status Destination::Assign(const nlohmann::json& value) const {
+  if (!assign_) return std::nullopt;
+  try {
+    assign_(value);
+  } catch (const std::exception& e) {
+    return Error{Reason(e)};
+  }
+  return std::nullopt;
+}
+
+Status Destination::DecodeJson(std::string_view body) const {
+  nlohmann::json value;
+  nlohmann::detail::json_sax_dom_parser<nlohmann::json> sax(value, true);
+  try {
+    nlohmann::json::sax_parse(body.begin(), body.end(), &sax, nlohmann::json::input_format_t::json,
+                              /*strict=*/false);
+  } catch (const std::exception& e) {
+    return Error{Reason(e)};
+  }
+  return Assign(value);
+}
+
+Status Destination::DecodeJsonStrict(std::string_view body) const {
+  nlohmann::json value;
+  try {
+    value = nlohmann::json::parse(body);
+  } catch (const std::exception& e) {
+    return Error{Reason(e)};
+  }
+  return Assign(value);
+}
+
+Status Destination::DecodeYaml(std::string_view body) const {
+  std::vector<YAML::Node> docs;
+  try {
+    docs = YAML::LoadAll(std::string(body));
+  } catch (const std::exception& e) {
+    return Error{std::string("yaml: ") + e.what()};
+  }
+  if (docs.empty()) return Error{"empty response body"};
+  if (text_ != nullptr && docs.front().IsScalar()) {
+    *text_ = docs.front().Scalar();
+    return std::nullopt;
+  }
+  return Assign(YamlToJson(docs.front()));
+}
+
+}  // namespace lumora::hostsdk::rest

@@ -1,0 +1,228 @@
+// The one place that talks to libcurl.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "hostsdk/http/http.h"
+
+namespace lumora::hostsdk::http {
+namespace {
+
+// One easy handle for the whole run: curl keeps its connection cache in the
+// handle, and a reset between requests clears the options but keeps the
+// connections, so a paged listing talks over one connection.
+struct SharedHandle {
+  std::mutex mu;
+  CURL* easy = nullptr;
+  SharedHandle() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    easy = curl_easy_init();
+  }
+  ~SharedHandle() {
+    if (easy != nullptr) curl_easy_cleanup(easy);
+  }
+};
+
+SharedHandle& Shared() {
+  static SharedHandle handle;
+  return handle;
+}
+
+std::string Env(const char* upper, const char* lower) {
+  for (const char* name : {upper, lower}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return v;
+  }
+  return "";
+}
+
+std::string Scheme(const std::string& url) {
+  auto pos = url.find("://");
+  if (pos == std::string::npos) return "";
+  std::string s = url.substr(0, pos);
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Go-style operation name for error texts: "Get", "Post".
+std::string OpName(const std::string& method) {
+  std::string op = method;
+  for (size_t i = 0; i < op.size(); ++i) {
+    op[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(op[i]))
+                                     : std::tolower(static_cast<unsigned char>(op[i])));
+  }
+  return op;
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  static_cast<Response*>(user)->body.append(data, size * n);
+  return size * n;
+}
+
+// Each response block (after a redirect or an interim 1xx) starts over.
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  auto* resp = static_cast<Response*>(user);
+  std::string_view line(data, size * n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    *resp = Response{};
+    std::string l = Trim(line);
+    auto sp1 = l.find(' ');
+    resp->proto = l.substr(0, sp1);
+    if (sp1 != std::string::npos) {
+      resp->status_code = std::atoi(l.c_str() + sp1 + 1);
+      auto sp2 = l.find(' ', sp1 + 1);
+      std::string reason = sp2 == std::string::npos ? "" : Trim(l.substr(sp2 + 1));
+      if (reason.empty()) reason = StatusText(resp->status_code);
+      resp->status = std::to_string(resp->status_code) + (reason.empty() ? "" : " " + reason);
+    }
+    return size * n;
+  }
+  auto colon = line.find(':');
+  if (colon != std::string_view::npos) {
+    resp->header.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  }
+  return size * n;
+}
+
+size_t OnRead(char* buffer, size_t size, size_t n, void* user) {
+  auto* in = static_cast<std::istream*>(user);
+  in->read(buffer, static_cast<std::streamsize>(size * n));
+  if (in->bad()) return CURL_READFUNC_ABORT;
+  return static_cast<size_t>(in->gcount());
+}
+
+class CurlTransport final : public RoundTripper {
+ public:
+  explicit CurlTransport(TransportOptions options) : options_(options) {}
+  Expected<Response> RoundTrip(Request& request) override;
+
+ private:
+  TransportOptions options_;
+};
+
+struct SlistFree {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+Expected<Response> CurlTransport::RoundTrip(Request& request) {
+  auto fail = [&](const std::string& why) {
+    return Error{OpName(request.method) + " \"" + request.url + "\": " + why};
+  };
+  long timeout_ms = 0;
+  if (request.deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - Clock::now()).count();
+    if (left <= 0) return fail("context deadline exceeded");
+    timeout_ms = static_cast<long>(left);
+  }
+
+  SharedHandle& shared = Shared();
+  std::lock_guard lock(shared.mu);
+  CURL* c = shared.easy;
+  if (c == nullptr) return fail("the HTTP library could not be initialised");
+  curl_easy_reset(c);
+
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Response response;
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
+  if (timeout_ms > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+
+  // Explicit proxy settings, so upper-case variables count as well and the
+  // choice does not depend on the library's own reading of the environment.
+  std::string proxy, no_proxy;
+  if (options_.proxy_from_environment) {
+    std::string scheme = Scheme(request.url);
+    if (scheme == "https") proxy = Env("HTTPS_PROXY", "https_proxy");
+    else if (scheme == "http") proxy = Env("HTTP_PROXY", "http_proxy");
+    no_proxy = Env("NO_PROXY", "no_proxy");
+  }
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
+
+  if (options_.insecure_skip_verify) {
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+  }
+
+  // Headers exactly as given: an empty value is sent as an empty header
+  // (curl's "Name;" form), and curl's own Accept, Content-Type and Expect
+  // defaults are suppressed.
+  curl_slist* raw = nullptr;
+  for (const auto& [name, values] : request.header.All()) {
+    for (const auto& v : values) raw = curl_slist_append(raw, (v.empty() ? name + ";" : name + ": " + v).c_str());
+  }
+  if (!request.header.Has("Accept")) raw = curl_slist_append(raw, "Accept:");
+  if (!request.header.Has("Content-Type")) raw = curl_slist_append(raw, "Content-Type:");
+  raw = curl_slist_append(raw, "Expect:");
+  std::unique_ptr<curl_slist, SlistFree> headers(raw);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+  const std::string& m = request.method;
+  bool wants_empty_body = m == "POST" || m == "PUT" || m == "PATCH";
+  if (m == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else if (request.body_stream) {
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
+    curl_easy_setopt(c, CURLOPT_READDATA, request.body_stream.get());
+  } else if (request.body || wants_empty_body) {
+    static const std::string kEmpty;
+    const std::string& body = request.body ? *request.body : kEmpty;
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  } else {
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  }
+  if (m != "GET" && m != "POST" && m != "HEAD") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
+
+  CURLcode rc = curl_easy_perform(c);
+  // Nothing of this request may outlive it in the shared handle.
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+  if (response.status.empty()) {
+    long code = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    response.status_code = static_cast<int>(code);
+    response.status = std::to_string(code) + " " + StatusText(static_cast<int>(code));
+  }
+  return response;
+}
+
+}  // namespace
+
+std::shared_ptr<RoundTripper> NewTransport(const TransportOptions& options) {
+  return std::make_shared<CurlTransport>(options);
+}
+
+void CloseIdleConnections() {
+  SharedHandle& shared = Shared();
+  std::lock_guard lock(shared.mu);
+  if (shared.easy != nullptr) curl_easy_cleanup(shared.easy);
+  shared.easy = curl_easy_init();
+}
+
+std::shared_ptr<RoundTripper> DefaultTransport() {
+  static auto transport = NewTransport({});
+  return transport;
+}
+
+}  // namespace lumora::hostsdk::http

@@ -1,0 +1,132 @@
+#include "hostsdk/trace/transport.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "hostsdk/i18n/i18n.h"
+#include "hostsdk/terminal/colors.h"
+#include "hostsdk/trace/logger.h"
+#include "hostsdk/trace/sanitize.h"
+#include "plugin/lmlog/gofmt.h"
+
+namespace lumora::hostsdk::trace {
+namespace {
+
+using lmlog::Sprintf;
+using terminal::HeaderColor;
+
+struct UrlParts {
+  std::string host;         // host[:port]
+  std::string request_uri;  // path and query, "/" at least
+};
+
+UrlParts SplitUrl(const std::string& url) {
+  UrlParts p;
+  size_t start = url.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  size_t end = url.find_first_of("/?#", start);
+  p.host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (auto at = p.host.rfind('@'); at != std::string::npos) p.host.erase(0, at + 1);  // no user info
+  std::string rest = end == std::string::npos ? "" : url.substr(end);
+  if (auto hash = rest.find('#'); hash != std::string::npos) rest.resize(hash);
+  if (rest.empty() || rest.front() != '/') rest = "/" + rest;
+  p.request_uri = rest;
+  return p;
+}
+
+void AppendHeaders(std::string& out, const http::Header& header) {
+  for (const auto& [name, values] : header.All()) {
+    for (const auto& v : values) out += name + ": " + v + "\r\n";
+  }
+}
+
+// The request as written on the wire needs its body in memory to be shown;
+// a stream body is read here and sent from memory afterwards.
+Status BufferStreamBody(http::Request& request) {
+  if (!request.body_stream) return std::nullopt;
+  std::ostringstream copy;
+  copy << request.body_stream->rdbuf();
+  bool bad = request.body_stream->bad();
+  request.body = copy.str();
+  request.body_stream.reset();
+  if (bad) return Error{"reading the request body failed"};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string DumpRequest(const http::Request& request, bool with_body) {
+  UrlParts url = SplitUrl(request.url);
+  http::Header header = request.header;
+  const std::string& m = request.method;
+  if (request.body ? !request.body->empty() || m == "POST" || m == "PUT" || m == "PATCH"
+                   : (m == "POST" || m == "PUT" || m == "PATCH")) {
+    header.Set("Content-Length", std::to_string(request.body ? request.body->size() : 0));
+  }
+  std::string out = m + " " + url.request_uri + " HTTP/1.1\r\nHost: " + url.host + "\r\n";
+  header.Del("Host");
+  AppendHeaders(out, header);
+  out += "\r\n";
+  if (with_body && request.body) out += *request.body;
+  return out;
+}
+
+std::string DumpResponse(const http::Response& response, bool with_body) {
+  std::string out = response.proto + " " + response.status + "\r\n";
+  AppendHeaders(out, response.header);
+  out += "\r\n";
+  if (with_body) out += response.body;
+  return out;
+}
+
+std::string Rfc3339Local(std::chrono::system_clock::time_point t) {
+  std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&secs, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  std::string out = buf;
+  long off = tm.tm_gmtoff;
+  if (off == 0) return out + "Z";
+  char zone[32];
+  int a = static_cast<int>(off < 0 ? -off : off);
+  std::snprintf(zone, sizeof zone, "%c%02d:%02d", off < 0 ? '-' : '+', a / 3600 % 100, a / 60 % 60);
+  return out + zone;
+}
+
+Expected<http::Response> TraceLoggingTransport::RoundTrip(http::Request& request) {
+  auto rt = rt_ ? rt_ : http::DefaultTransport();
+  auto logger = CurrentLogger();
+  if (IsNullLogger(*logger)) return rt->RoundTrip(request);  // no dumps nobody reads
+
+  auto start_wall = std::chrono::system_clock::now();
+  auto start = std::chrono::steady_clock::now();
+  Status read_failure = BufferStreamBody(request);
+  bool multipart = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+  if (read_failure) {
+    logger->Printf(i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
+                           {{"Error", read_failure->message}}));
+  } else {
+    logger->Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:")), Rfc3339Local(start_wall),
+                           Sanitize(DumpRequest(request, !multipart))));
+    if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
+  }
+
+  auto response = rt->RoundTrip(request);
+  if (!response) return response;
+
+  bool binary = response->header.Get("Content-Type").find("octet-stream") != std::string::npos;
+  double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  logger->Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:")),
+                         Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:")),
+                         elapsed_ms, Sanitize(DumpResponse(*response, !binary))));
+  if (binary) logger->Println("[SKIP BINARY OCTET-STREAM CONTENT]");
+  return response;
+}
+
+std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt) {
+  return std::make_shared<TraceLoggingTransport>(std::move(rt));
+}
+
+}  // namespace lumora::hostsdk::trace

@@ -1,0 +1,31 @@
+// Tracing of every HTTP exchange into the trace log, secrets masked.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "hostsdk/http/http.h"
+
+namespace lumora::hostsdk::trace {
+
+class TraceLoggingTransport final : public http::RoundTripper {
+ public:
+  explicit TraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt) : rt_(std::move(rt)) {}
+  Expected<http::Response> RoundTrip(http::Request& request) override;
+
+ private:
+  std::shared_ptr<http::RoundTripper> rt_;  // null: the default transport
+};
+
+std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt);
+
+// HTTP/1.1 text forms: request line, Host, headers sorted by name, empty
+// line, body (when with_body). A stream body must have been read first.
+std::string DumpRequest(const http::Request& request, bool with_body);
+std::string DumpResponse(const http::Response& response, bool with_body);
+
+// Local time in RFC 3339 form with seconds and the zone offset (Z for UTC).
+std::string Rfc3339Local(std::chrono::system_clock::time_point t);
+
+}  // namespace lumora::hostsdk::trace

@@ -1,0 +1,114 @@
+#include "hostsdk/http/http.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "hostsdk/http/loopback_server.h"
+#include "hostsdk/http/urlenc.h"
+
+namespace lumora::hostsdk::http {
+namespace {
+
+using ::testing::HasSubstr;
+using lumora::testing::LoopbackServer;
+
+TEST(HeaderTest, NamesAreCanonical) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"content-type", "Content-Type"}, {"X-AUTH-TOKEN", "X-Auth-Token"}, {"accept", "Accept"},
+      {"www-authenticate", "Www-Authenticate"}, {"bad name", "bad name"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(CanonicalHeaderKey(in), want);
+  Header h;
+  h.Add("link", "a");
+  h.Add("LINK", "b");
+  EXPECT_EQ(h.Values("Link"), (std::vector<std::string>{"a", "b"}));
+  h.Set("link", "c");
+  EXPECT_EQ(h.Get("Link"), "c");
+}
+
+TEST(UrlEncodingTest, EscapesAndMerges) {
+  EXPECT_EQ(QueryEscape("a b&c=d/é~"), "a+b%26c%3Dd%2F%C3%A9~");
+  EXPECT_EQ(PathEscape("a b/c"), "a%20b%2Fc");
+  auto merged = MergeQuery("https://h:9/p/q?z=1&a=%20#frag", {{"b", {"2", "1"}}, {"a", {"x"}}});
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(*merged, "https://h:9/p/q?a=+&a=x&b=2&b=1&z=1#frag");
+  EXPECT_FALSE(MergeQuery("http://h/?a=%g1", {{"b", {"1"}}}));
+  EXPECT_FALSE(MergeQuery("http://[::1/", {{"b", {"1"}}}));
+}
+
+// Restores an environment variable at scope end.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class TransportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_.On("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.set_content("late", "text/plain");
+    });
+    target_.On("/.*", [](const httplib::Request&, httplib::Response& res) { res.set_content("direct", "text/plain"); });
+    proxy_.On(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("proxied", "text/plain"); });
+    target_.Start();
+    proxy_.Start();
+  }
+
+  std::string Fetch(const Client& client) {
+    Request req;
+    req.url = target_.Url("/x");
+    auto resp = client.Do(req);
+    return resp ? resp->body : "error: " + resp.error().message;
+  }
+
+  LoopbackServer target_, proxy_;
+  ScopedEnv h1_{"HTTP_PROXY", nullptr}, h2_{"http_proxy", nullptr}, n1_{"NO_PROXY", nullptr},
+      n2_{"no_proxy", nullptr};
+};
+
+TEST_F(TransportTest, ProxyComesFromTheEnvironmentInEitherCase) {
+  Client client{NewTransport({}), std::chrono::seconds(5)};
+  EXPECT_EQ(Fetch(client), "direct");
+  {
+    ScopedEnv p("HTTP_PROXY", proxy_.Url().c_str());
+    EXPECT_EQ(Fetch(client), "proxied");
+    EXPECT_EQ(proxy_.Seen().back().target, target_.Url("/x"));
+    ScopedEnv n("NO_PROXY", "127.0.0.1");
+    EXPECT_EQ(Fetch(client), "direct");
+  }
+  {
+    ScopedEnv p("http_proxy", proxy_.Url().c_str());
+    EXPECT_EQ(Fetch(client), "proxied");
+    ScopedEnv n("no_proxy", "localhost,127.0.0.1");
+    EXPECT_EQ(Fetch(client), "direct");
+  }
+  ScopedEnv p("HTTP_PROXY", proxy_.Url().c_str());
+  Client unproxied{NewTransport({.proxy_from_environment = false}), std::chrono::seconds(5)};
+  EXPECT_EQ(Fetch(unproxied), "direct");
+}
+
+TEST_F(TransportTest, OverallTimeOutEndsTheExchange) {
+  Client client{nullptr, std::chrono::seconds(1)};
+  Request req;
+  req.url = target_.Url("/slow");
+  auto resp = client.Do(req);
+  ASSERT_FALSE(resp);
+  EXPECT_THAT(resp.error().message, HasSubstr("timed out"));
+}
+
+}  // namespace
+}  // namespace lumora::hostsdk::http

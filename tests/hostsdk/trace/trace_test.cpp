@@ -1,0 +1,220 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "hostsdk/common/rest/client.h"
+#include "hostsdk/http/loopback_server.h"
+#include "hostsdk/terminal/colors.h"
+#include "hostsdk/trace/logger.h"
+#include "hostsdk/trace/sanitize.h"
+#include "hostsdk/trace/transport.h"
+
+namespace lumora::hostsdk::trace {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using lumora::testing::LoopbackServer;
+
+constexpr const char* kMask = "[PRIVATE DATA HIDDEN]";
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/lm-trace-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TEST(SanitizeTest, MasksSecretsAndKeepsTheRest) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Authorization: Bearer abc.def\r\nAccept: x", "Authorization: [PRIVATE DATA HIDDEN]\r\nAccept: x"},
+      {"X-Auth-Refresh-Token: r1\nX-Other: v", "X-Auth-Refresh-Token: [PRIVATE DATA HIDDEN]\nX-Other: v"},
+      {"grant_type=refresh_token&refresh_token=RT1&apikey=K", "grant_type=refresh_token&refresh_token=" +
+                                                                  std::string(kMask) + "&apikey=" + kMask},
+      {"api_key=K1&Password=p&client_secret=s&x=1",
+       "api_key=" + std::string(kMask) + "&Password=" + kMask + "&client_secret=" + kMask + "&x=1"},
+      {R"({"access_token":"AT","token_type":"Bearer","expires_in":3600})",
+       R"({"access_token":"[PRIVATE DATA HIDDEN]","token_type":"Bearer","expires_in":3600})"},
+      {R"({"apiKey": "K", "api_key":"K2","api-key":"K3","name":"n"})",
+       R"({"apiKey":"[PRIVATE DATA HIDDEN]", "api_key":"[PRIVATE DATA HIDDEN]","api-key":"[PRIVATE DATA HIDDEN]","name":"n"})"},
+      {R"({"password":"p,a\"ss","user":"u"})", R"({"password":"[PRIVATE DATA HIDDEN]","user":"u"})"},
+      {R"({"secret_key":"s1","clientSecret":"s2"})",
+       R"({"secret_key":"[PRIVATE DATA HIDDEN]","clientSecret":"[PRIVATE DATA HIDDEN]"})"},
+      {R"({"authorization":"Bearer eyJ.x-y_z"})", R"({"authorization":"Bearer [PRIVATE DATA HIDDEN]"})"},
+      {"plain text with no secrets", "plain text with no secrets"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+  // Masking twice changes nothing more.
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
+}
+
+TEST(CleanPathTest, RemovesRedundantParts) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "."}, {"a//b/./c/", "a/b/c"}, {"/a/../../b", "/b"}, {"../x/../y", "../y"}, {"/", "/"}};
+  for (const auto& [in, want] : cases) EXPECT_EQ(CleanPath(in), want) << in;
+}
+
+TEST(NewLoggerTest, SettingChoosesTheTarget) {
+  for (const char* off : {"", "false", "FALSE", "False"}) EXPECT_TRUE(IsNullLogger(*NewLogger(off))) << off;
+
+  ::testing::internal::CaptureStderr();
+  NewLogger("TRUE")->Printf("to stderr");
+  NewLogger("true")->Println("line\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "to stderr\nline\n");
+
+  TempDir dir;
+  std::string path = dir.File("trace.log");
+  {
+    auto printer = NewLogger(dir.File("./sub/../trace.log"));
+    printer->Print("first");
+    EXPECT_FALSE(dynamic_cast<PrinterCloser&>(*printer).Close());
+  }
+  NewFileLogger(path)->Print("second\n");
+  EXPECT_EQ(Slurp(path), "first\nsecond\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(NewLoggerTest, UnopenableFileFallsBackToStandardError) {
+  ::testing::internal::CaptureStderr();
+  auto printer = NewFileLogger("/nonexistent-dir/x/trace.log");
+  printer->Print("after");
+  EXPECT_FALSE(printer->Close());  // standard error stays open
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "An error occurred when creating log file '/nonexistent-dir/x/trace.log':\n"
+            "open /nonexistent-dir/x/trace.log: No such file or directory\n\nafter\n");
+}
+
+class TracedExchangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    terminal::SetNoColor(true);
+    server_.On("/token", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"access_token":"AT-123","refresh_token":"RT-456","token_type":"Bearer","expires_in":3600})",
+                      "application/json");
+    });
+    server_.On("/kafkausers", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content("{\n  \"name\": \"alice\",\n  \"password\": \"pw,with\\\"comma\",\n  \"secret\": \"S-1\"\n}",
+                      "application/json");
+    });
+    server_.On("/binary", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("BINARYDATA", "application/octet-stream");
+    });
+    server_.Start();
+    path_ = dir_.File("trace.log");
+    SetLogger(NewLogger(path_));
+    client_.HTTPClient.transport = NewTraceLoggingTransport(http::NewTransport({}));
+    client_.DefaultHeader.Set("Authorization", "Bearer BEARER-789");
+  }
+  void TearDown() override {
+    CloseLogger();
+    SetLogger(nullptr);
+  }
+
+  std::string Trace() {
+    CloseLogger();
+    return Slurp(path_);
+  }
+
+  TempDir dir_;
+  std::string path_;
+  LoopbackServer server_;
+  rest::Client client_;
+};
+
+TEST_F(TracedExchangeTest, RequestAndResponseAreDumpedWithHeaders) {
+  ASSERT_TRUE(client_.Do(rest::GetRequest(server_.Url("/token")).Query("page", "1")).ok());
+  std::string t = Trace();
+  std::string host = "127.0.0.1:" + std::to_string(server_.port());
+  EXPECT_THAT(t, ContainsRegex("\nREQUEST: \\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}(Z|[-+][0-9]{2}:[0-9]{2})\\]\n"
+                               "GET /token\\?page=1 HTTP/1.1\r\nHost: " + host + "\r\n"
+                               "Accept: application/json\r\nAuthorization: \\[PRIVATE DATA HIDDEN\\]\r\n"
+                               "Content-Type: application/json\r\n\r\n\n"));
+  EXPECT_THAT(t, ContainsRegex("\nRESPONSE: \\[[^]]+\\] Elapsed: [0-9]+ms\nHTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(t, HasSubstr(R"("access_token":"[PRIVATE DATA HIDDEN]")"));
+  EXPECT_THAT(t, HasSubstr(R"("token_type":"Bearer","expires_in":3600)"));
+  for (const char* secret : {"BEARER-789", "AT-123", "RT-456"}) EXPECT_THAT(t, Not(HasSubstr(secret)));
+}
+
+TEST_F(TracedExchangeTest, SecretsInRequestBodiesAndAnswersNeverReachTheTrace) {
+  ASSERT_TRUE(client_.Do(rest::PostRequest(server_.Url("/token"))
+                             .Field("grant_type", "refresh_token")
+                             .Field("refresh_token", "RT-FORM")
+                             .Field("apikey", "APIKEY-FORM"))
+                  .ok());
+  nlohmann::json user = {{"name", "alice"}, {"api_key", "K-JSON-1"}, {"api-key", "K-JSON-2"},
+                         {"apikey", "K-JSON-3"}, {"password", "PW-REQ"}};
+  ASSERT_TRUE(client_.Do(rest::PostRequest(server_.Url("/kafkausers")).Body(user)).ok());
+  std::string t = Trace();
+  EXPECT_THAT(t, HasSubstr("apikey=[PRIVATE DATA HIDDEN]"));
+  EXPECT_THAT(t, HasSubstr("grant_type=refresh_token&refresh_token=[PRIVATE DATA HIDDEN]"));
+  EXPECT_THAT(t, HasSubstr(R"("password":"[PRIVATE DATA HIDDEN]")"));
+  EXPECT_THAT(t, HasSubstr("\"name\": \"alice\""));
+  for (const char* secret : {"RT-FORM", "APIKEY-FORM", "K-JSON-1", "K-JSON-2", "K-JSON-3", "PW-REQ", "pw,with",
+                             "comma", "S-1", "BEARER-789"}) {
+    EXPECT_THAT(t, Not(HasSubstr(secret))) << secret;
+  }
+}
+
+TEST_F(TracedExchangeTest, MultipartAndBinaryBodiesAreLeftOut) {
+  auto upload = rest::PostRequest(server_.Url("/token"))
+                    .File("schema", "s.avsc", std::make_shared<std::istringstream>("SCHEMA-CONTENT"));
+  ASSERT_TRUE(client_.Do(upload).ok());
+  rest::ByteBuffer bytes;
+  ASSERT_TRUE(client_.Do(rest::GetRequest(server_.Url("/binary")), &bytes).ok());
+  EXPECT_EQ(bytes.data, "BINARYDATA");
+  std::string t = Trace();
+  EXPECT_THAT(t, HasSubstr("\n[MULTIPART/FORM-DATA CONTENT HIDDEN]\n"));
+  EXPECT_THAT(t, HasSubstr("\n[SKIP BINARY OCTET-STREAM CONTENT]\n"));
+  EXPECT_THAT(t, Not(HasSubstr("SCHEMA-CONTENT")));
+  EXPECT_THAT(t, Not(HasSubstr("BINARYDATA")));
+}
+
+TEST_F(TracedExchangeTest, TransportErrorIsReturnedAndOnlyTheRequestTraced) {
+  int port = server_.port();
+  server_.Stop();
+  rest::Reply r = client_.Do(rest::GetRequest("http://127.0.0.1:" + std::to_string(port) + "/gone"));
+  ASSERT_TRUE(r.error);
+  std::string t = Trace();
+  EXPECT_THAT(t, HasSubstr("GET /gone HTTP/1.1"));
+  EXPECT_THAT(t, Not(HasSubstr("RESPONSE:")));
+}
+
+TEST(Rfc3339Test, UtcIsWrittenWithZ) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(Rfc3339Local(std::chrono::system_clock::from_time_t(0)), "1970-01-01T00:00:00Z");
+  setenv("TZ", "EST5", 1);
+  tzset();
+  EXPECT_EQ(Rfc3339Local(std::chrono::system_clock::from_time_t(0)), "1969-12-31T19:00:00-05:00");
+  if (old) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace lumora::hostsdk::trace
