@@ -65,5 +65,20 @@ TEST(Components, ContainsComponent) {
   EXPECT_FALSE(ContainsComponent({}, Component::Kafka));
 }
 
+TEST(ZonesRecords, NodesShareBrokersWithTheIndex) {
+  struct NodeList {};
+  struct PodList {};
+  ZonesConfig<NodeList, PodList> config;
+  EXPECT_FALSE(config.Nodes.has_value());
+  EXPECT_FALSE(config.Topics.has_value());
+
+  auto broker = std::make_shared<Broker>(Broker{1, "node-a", 0, "Unknown"});
+  auto node = std::make_shared<Node>();
+  node->Brokers.push_back(broker);
+  AvailabilityZone zone{"zone-1", {node}};
+  broker->Rack = "rack-1";
+  EXPECT_EQ(zone.Nodes[0]->Brokers[0]->Rack, "rack-1");
+}
+
 }  // namespace
 }  // namespace lumora::models

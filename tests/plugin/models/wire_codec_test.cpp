@@ -53,6 +53,13 @@ TEST(Decode, IgnoresUnknownKeysAndLeavesMissingOnesEmpty) {
   EXPECT_FALSE(broker->Configs.has_value());
 }
 
+TEST(Decode, AcceptsAnAlreadyParsedValue) {
+  auto broker = Decode<Broker>(nlohmann::json::parse(R"({"ID":4,"host":"h"})"));
+  ASSERT_TRUE(broker.ok());
+  EXPECT_EQ(broker->Id, 4);
+  EXPECT_EQ(broker->Host, "h");
+}
+
 TEST(Decode, NullLeavesScalarsEmptyAndListsAbsent) {
   auto topic = DecodeText<TopicDetail>(
       R"({"name":null,"partition_count":null,"configs":null,"partition_summaries":[]})");
