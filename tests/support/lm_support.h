@@ -27,8 +27,9 @@
 //   sb.Journal()        // json array of {method, path, query, params, headers, body}
 //                       // control requests (/_sandbox/...) are not journalled
 //   sb.ClearJournal()
-//   sb.Fault({.path = "/admin/topics", .status = 503, .count = 1});  // FaultSpec
-//   sb.Fault({.path = "/admin/*", .stall_ms = 3000});                // stall
+//   FaultSpec f; f.path = "/admin/topics"; f.status = 503; f.count = 1;
+//   sb.Fault(f);        // path "/admin/*" is a prefix; status 0 + stall_ms: slow
+//                       // but normal answer; status + stall_ms: slow failure
 //   sb.ClearFaults()
 //   sb.Settings({{"auth", "none"}});   // "public" (default), "private", "none"
 //   sb.IssueToken(lifetime, realm)     // IssuedToken {access_token, refresh_token,

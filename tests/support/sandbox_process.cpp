@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+extern char** environ;
+
 namespace lumora::testing {
 namespace {
 
@@ -42,7 +44,6 @@ SandboxProcess::SandboxProcess(std::vector<std::string> flags) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  extern char** environ;
   int rc = posix_spawn(&pid_, bin, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
