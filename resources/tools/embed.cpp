@@ -42,6 +42,27 @@ bool Gzip(const std::string& in, std::string* out) {
   return rc == Z_STREAM_END;
 }
 
+// Drops the layout whitespace of a JSON text (outside strings): less to
+// inflate and scan at every start.
+std::string MinifyJson(const std::string& in) {
+  std::string out;
+  out.reserve(in.size());
+  bool in_string = false, escaped = false;
+  for (char c : in) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      continue;
+    } else if (c == '"') {
+      in_string = true;
+    }
+    out += c;
+  }
+  return out;
+}
+
 std::string CString(const std::string& s) {
   std::string r = "\"";
   for (char c : s) {
@@ -82,6 +103,7 @@ int main(int argc, char** argv) {
       std::cerr << "lm_embed: cannot read " << path << "\n";
       return 1;
     }
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) bytes = MinifyJson(bytes);
     if (gzip) {
       std::string packed;
       if (!Gzip(bytes, &packed)) {

@@ -23,7 +23,7 @@ Status Load(const std::string& locale) {
   std::string name = "i18n/resources/" + locale + ".all.json";
   auto bytes = Asset(name);
   if (!bytes) return Error{"Could not load asset '" + name + "': " + bytes.error().message};
-  auto catalogue = Catalogue::Parse(*bytes);
+  auto catalogue = Catalogue::Parse(std::move(*bytes));
   if (!catalogue) {
     return Error{"Could not load translations '" + name + "': " + catalogue.error().message};
   }

@@ -23,24 +23,27 @@ std::string Quote(std::string_view s) {
 Expected<std::string> Gunzip(const unsigned char* data, std::size_t size) {
   z_stream zs{};
   if (inflateInit2(&zs, 15 + 16) != Z_OK) return Error{"gzip: cannot start decompression"};
-  // The gzip trailer holds the original size modulo 2^32; catalogues are small.
-  std::string out;
+  // The gzip trailer holds the original size (modulo 2^32), so the text is
+  // usually inflated straight into a buffer of the right size.
+  std::size_t hint = 4096;
   if (size >= 4) {
-    std::size_t hint = data[size - 4] | (data[size - 3] << 8) | (data[size - 2] << 16) |
-                       (static_cast<std::size_t>(data[size - 1]) << 24);
-    out.reserve(std::min<std::size_t>(hint, 64u << 20));
+    hint = data[size - 4] | (data[size - 3] << 8) | (data[size - 2] << 16) |
+           (static_cast<std::size_t>(data[size - 1]) << 24);
+    hint = std::clamp<std::size_t>(hint, 1, 64u << 20);
   }
+  std::string out(hint, '\0');
   zs.next_in = const_cast<Bytef*>(data);
   zs.avail_in = static_cast<uInt>(size);
-  char buf[65536];
   int rc = Z_OK;
   while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(buf);
-    zs.avail_out = sizeof buf;
+    if (zs.total_out == out.size()) out.resize(out.size() * 2);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + zs.total_out);
+    zs.avail_out = static_cast<uInt>(out.size() - zs.total_out);
     rc = inflate(&zs, Z_NO_FLUSH);
-    out.append(buf, sizeof buf - zs.avail_out);
     if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
+    if (rc == Z_BUF_ERROR) rc = Z_OK;  // output full: grow and go on
   }
+  out.resize(zs.total_out);
   std::string msg = zs.msg ? zs.msg : "";
   inflateEnd(&zs);
   if (rc == Z_STREAM_END) return out;

@@ -5,21 +5,92 @@
 namespace lumora::i18n {
 namespace {
 
-// The catalogue is parsed on every start, so a small dedicated reader for
-// its fixed shape is used instead of building a general JSON document.
+// The catalogue is read on every start, so a small dedicated reader for
+// its fixed shape indexes it in place instead of building a JSON document.
+struct RawString {
+  std::string_view raw;  // between the quotes, escapes untouched
+  bool escaped = false;
+};
+
+void AppendUtf8(uint32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+uint32_t Hex4(std::string_view s) {
+  uint32_t v = 0;
+  for (char c : s.substr(0, 4)) v = v * 16 + static_cast<uint32_t>(HexValue(c));
+  return v;
+}
+
+// Decodes a string body the reader has already checked.
+std::string Unescape(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\') {
+      out.push_back(raw[i]);
+      continue;
+    }
+    switch (char e = raw[++i]) {
+      case 'b': out.push_back('\b'); break;
+      case 'f': out.push_back('\f'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u': {
+        uint32_t cp = Hex4(raw.substr(i + 1));
+        i += 4;
+        if (cp >= 0xD800 && cp < 0xDC00 && raw.substr(i + 1, 2) == "\\u") {
+          uint32_t low = Hex4(raw.substr(i + 3));
+          if (low >= 0xDC00 && low < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 6;
+          }
+        }
+        AppendUtf8(cp >= 0xD800 && cp < 0xE000 ? 0xFFFD : cp, &out);
+        break;
+      }
+      default: out.push_back(e); break;  // '"', '\\' and '/'
+    }
+  }
+  return out;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view s) : s_(s) {}
 
-  Status ReadInto(std::unordered_map<std::string, std::string>* out) {
+  template <class OnEntry>
+  Status Read(OnEntry on_entry) {
     SkipSpace();
     if (!Eat('[')) return Fail("expected '['");
     SkipSpace();
     if (Eat(']')) return End();
     while (true) {
-      std::string id, translation;
+      RawString id, translation;
       if (auto err = ReadEntry(&id, &translation)) return err;
-      (*out)[std::move(id)] = std::move(translation);
+      on_entry(id, translation);
       SkipSpace();
       if (Eat(']')) return End();
       if (!Eat(',')) return Fail("expected ',' or ']'");
@@ -28,24 +99,24 @@ class Reader {
   }
 
  private:
-  Status ReadEntry(std::string* id, std::string* translation) {
+  Status ReadEntry(RawString* id, RawString* translation) {
     if (!Eat('{')) return Fail("expected '{'");
     bool has_id = false, has_translation = false;
     SkipSpace();
     if (!Eat('}')) {
       while (true) {
-        std::string key, value;
+        RawString key, value;
         SkipSpace();
         if (auto err = ReadString(&key)) return err;
         SkipSpace();
         if (!Eat(':')) return Fail("expected ':'");
         SkipSpace();
         if (auto err = ReadString(&value)) return err;
-        if (key == "id") {
-          *id = std::move(value);
+        if (key.raw == "id") {
+          *id = value;
           has_id = true;
-        } else if (key == "translation") {
-          *translation = std::move(value);
+        } else if (key.raw == "translation") {
+          *translation = value;
           has_translation = true;
         }
         SkipSpace();
@@ -57,78 +128,31 @@ class Reader {
     return std::nullopt;
   }
 
-  Status ReadString(std::string* out) {
+  Status ReadString(RawString* out) {
     if (!Eat('"')) return Fail("expected a string");
+    size_t start = p_;
     while (true) {
-      size_t start = p_;
       while (p_ < s_.size() && s_[p_] != '"' && s_[p_] != '\\' &&
              static_cast<unsigned char>(s_[p_]) >= 0x20) {
         ++p_;
       }
-      out->append(s_.substr(start, p_ - start));
       if (p_ >= s_.size()) return Fail("unterminated string");
       char c = s_[p_++];
-      if (c == '"') return std::nullopt;
-      if (c != '\\') return Fail("control character in string");
-      if (p_ >= s_.size()) return Fail("unterminated string");
-      switch (char e = s_[p_++]) {
-        case '"': case '\\': case '/': out->push_back(e); break;
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
-        case 'u': {
-          uint32_t cp = 0;
-          if (auto err = ReadHex4(&cp)) return err;
-          if (cp >= 0xD800 && cp < 0xDC00 && s_.substr(p_, 2) == "\\u") {
-            p_ += 2;
-            uint32_t low = 0;
-            if (auto err = ReadHex4(&low)) return err;
-            if (low >= 0xDC00 && low < 0xE000) {
-              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-              AppendUtf8(0xFFFD, out);
-              cp = low;
-            }
-          }
-          if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
-          AppendUtf8(cp, out);
-          break;
-        }
-        default: return Fail("invalid escape");
+      if (c == '"') {
+        out->raw = s_.substr(start, p_ - 1 - start);
+        return std::nullopt;
       }
-    }
-  }
-
-  Status ReadHex4(uint32_t* cp) {
-    if (p_ + 4 > s_.size()) return Fail("short \\u escape");
-    for (int i = 0; i < 4; ++i) {
-      char c = s_[p_++];
-      int v = (c >= '0' && c <= '9') ? c - '0'
-              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-              : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-      if (v < 0) return Fail("invalid \\u escape");
-      *cp = *cp * 16 + static_cast<uint32_t>(v);
-    }
-    return std::nullopt;
-  }
-
-  static void AppendUtf8(uint32_t cp, std::string* out) {
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      if (c != '\\') return Fail("control character in string");
+      out->escaped = true;
+      if (p_ >= s_.size()) return Fail("unterminated string");
+      char e = s_[p_++];
+      if (e == 'u') {
+        for (int i = 0; i < 4; ++i, ++p_) {
+          if (p_ >= s_.size() || HexValue(s_[p_]) < 0) return Fail("invalid \\u escape");
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+        return Fail("invalid escape");
+      }
     }
   }
 
@@ -166,16 +190,35 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-Expected<Catalogue> Catalogue::Parse(std::string_view json) {
+Expected<Catalogue> Catalogue::Parse(std::string json) {
+  auto data = std::make_shared<Data>();
+  data->json = std::move(json);
+  data->index.reserve(1024);
+  Status err = Reader(data->json).Read([&](const RawString& id, const RawString& translation) {
+    std::string_view key = id.raw;
+    if (id.escaped) key = data->unescaped_ids.emplace_back(Unescape(id.raw));
+    // Later entries win, as a plain assignment would have it.
+    data->index[key] = translation.raw;
+  });
+  if (err) return *err;
   Catalogue c;
-  c.texts_.reserve(1024);
-  if (auto err = Reader(json).ReadInto(&c.texts_)) return *err;
+  c.data_ = std::move(data);
   return c;
 }
 
-const std::string* Catalogue::Find(std::string_view id) const {
-  auto it = texts_.find(std::string(id));
-  return it == texts_.end() ? nullptr : &it->second;
+std::optional<std::string> Catalogue::Find(std::string_view id) const {
+  if (!data_) return std::nullopt;
+  auto it = data_->index.find(id);
+  if (it == data_->index.end()) return std::nullopt;
+  return Unescape(it->second);
+}
+
+std::vector<std::string> Catalogue::Ids() const {
+  std::vector<std::string> ids;
+  if (data_) {
+    for (const auto& [id, text] : data_->index) ids.emplace_back(id);
+  }
+  return ids;
 }
 
 std::string FillPlaceholders(std::string_view text, const Args& args) {
@@ -205,8 +248,8 @@ std::string FillPlaceholders(std::string_view text, const Args& args) {
 }
 
 std::string Translate(const Catalogue& catalogue, std::string_view id, const Args& args) {
-  const std::string* text = catalogue.Find(id);
-  if (text == nullptr) return std::string(id);
+  auto text = catalogue.Find(id);
+  if (!text) return std::string(id);
   return FillPlaceholders(*text, args);
 }
 

@@ -2,28 +2,40 @@
 // plugin's and the host SDK's translate operations.
 #pragma once
 
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "plugin/i18n/i18n.h"
 #include "util/expected.h"
 
 namespace lumora::i18n {
 
+// Parsing only checks the file and indexes it; a text is unescaped when it
+// is looked up, since a run needs few of the hundreds of entries.
 class Catalogue {
  public:
   // Reads a JSON array of {"id": ..., "translation": ...} objects. When an
   // id occurs twice the later entry wins.
-  static Expected<Catalogue> Parse(std::string_view json);
+  static Expected<Catalogue> Parse(std::string json);
 
-  // The text of `id`, or nullptr when the catalogue has none.
-  const std::string* Find(std::string_view id) const;
-  std::size_t size() const { return texts_.size(); }
-  const std::unordered_map<std::string, std::string>& texts() const { return texts_; }
+  // The text of `id`, or nothing when the catalogue has none.
+  std::optional<std::string> Find(std::string_view id) const;
+  std::size_t size() const { return data_ ? data_->index.size() : 0; }
+  std::vector<std::string> Ids() const;
 
  private:
-  std::unordered_map<std::string, std::string> texts_;
+  struct Data {
+    std::string json;
+    std::deque<std::string> unescaped_ids;  // ids that held escapes
+    // id -> translation still escaped as in the file, both viewing the above
+    std::unordered_map<std::string_view, std::string_view> index;
+  };
+  std::shared_ptr<const Data> data_;
 };
 
 // Replaces every "{{.Name}}" in `text` by args[Name], or by "<no value>"

@@ -26,7 +26,7 @@ State& Current() {
 Expected<Catalogue> LoadCatalogue(const std::string& locale) {
   auto bytes = Asset(CatalogueResourceName(locale));
   if (!bytes) return bytes.error();
-  return Catalogue::Parse(*bytes);
+  return Catalogue::Parse(std::move(*bytes));
 }
 
 // Code that translates before Init (tests, mostly) gets English.

@@ -49,12 +49,12 @@ TEST(SdkAssets, EveryCatalogueHoldsTheTwentyEnglishIds) {
     ASSERT_TRUE(bytes.ok()) << l;
     auto c = lumora::i18n::Catalogue::Parse(*bytes);
     ASSERT_TRUE(c.ok()) << l;
-    std::set<std::string> ids;
-    for (const auto& [id, text] : c->texts()) ids.insert(id);
+    auto all = c->Ids();
+    std::set<std::string> ids(all.begin(), all.end());
     if (english.empty()) english = ids;
     EXPECT_EQ(ids, english) << l;
     if (std::string(l) == "en_US") {
-      for (const auto& [id, text] : c->texts()) EXPECT_EQ(id, text);
+      for (const auto& id : all) EXPECT_EQ(c->Find(id), id);
     }
   }
   EXPECT_EQ(english.size(), 20u);

@@ -15,13 +15,12 @@ Catalogue Load(const std::string& locale) {
   EXPECT_TRUE(bytes.ok()) << bytes.error().message;
   auto c = Catalogue::Parse(bytes.ok() ? *bytes : "[]");
   EXPECT_TRUE(c.ok()) << locale << ": " << c.error().message;
-  return c.ok() ? *c : Catalogue();
+  return c.ok() ? std::move(*c) : Catalogue();
 }
 
 std::set<std::string> Ids(const Catalogue& c) {
-  std::set<std::string> ids;
-  for (const auto& [id, text] : c.texts()) ids.insert(id);
-  return ids;
+  auto ids = c.Ids();
+  return std::set<std::string>(ids.begin(), ids.end());
 }
 
 TEST(Assets, EveryLocaleIsStoredAndNothingElse) {
@@ -37,7 +36,7 @@ TEST(Assets, BackslashesCountAsSlashesAndErrorsNameTheRequest) {
   ASSERT_TRUE(plain.ok());
   ASSERT_TRUE(windows.ok());
   EXPECT_EQ(*plain, *windows);
-  EXPECT_EQ(plain->front(), '[');
+  EXPECT_EQ(plain->substr(0, 7), "[{\"id\":");  // stored without layout whitespace
 
   auto missing = Asset("plugin\\i18n\\resources\\xx.all.json");
   ASSERT_FALSE(missing.ok());
@@ -87,14 +86,14 @@ TEST(Catalogues, EnglishTextsAreExact) {
        "Datetime value must conform to ISO8601 format 'YYYY-MM-DDTHH:mm:SS.sss[\xC2\xB1hh:mm|Z]'."},
   };
   for (const auto& [id, text] : cases) {
-    const std::string* got = en.Find(id);
-    ASSERT_NE(got, nullptr) << id;
+    auto got = en.Find(id);
+    ASSERT_TRUE(got.has_value()) << id;
     EXPECT_EQ(*got, text) << id;
   }
   // Ids that callers print on purpose because no catalogue holds them.
   for (const char* id : {"KAFKAUSER_NOT_FOUND", "CONNECTOR_KORM_INVALID_VALUE_FOR_MAX_TASKS",
                          "SCHEMAS_STATE_UNKNOWN"}) {
-    EXPECT_EQ(en.Find(id), nullptr) << id;
+    EXPECT_FALSE(en.Find(id).has_value()) << id;
   }
 }
 

@@ -15,7 +15,7 @@ TEST(CatalogueParse, ReadsEntriesEscapesAndLaterWins) {
   EXPECT_EQ(c->size(), 2u);
   EXPECT_EQ(*c->Find("A"), "second");
   EXPECT_EQ(*c->Find("B"), "tab\there\nline \"q\" \\ / \xC3\xA9 \xF0\x9F\x98\x80");
-  EXPECT_EQ(c->Find("C"), nullptr);
+  EXPECT_FALSE(c->Find("C").has_value());
 }
 
 TEST(CatalogueParse, RejectsMalformedInput) {
