@@ -1,0 +1,54 @@
+#include <sstream>
+
+#include "plugin/commands/helpers.h"
+
+namespace lumora::commands {
+namespace {
+
+std::string Trim(std::string_view text) {
+  const char* blanks = " \t";
+  size_t begin = text.find_first_not_of(blanks);
+  if (begin == std::string_view::npos) return "";
+  size_t end = text.find_last_not_of(blanks);
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string WithoutDashes(const std::string& word) {
+  size_t start = word.find_first_not_of('-');
+  return start == std::string::npos ? "" : word.substr(start);
+}
+
+}  // namespace
+
+bool FlagMatches(std::string_view name, const OptionDef& option) {
+  std::string_view spec = option.name_spec;
+  while (true) {
+    size_t comma = spec.find(',');
+    if (Trim(spec.substr(0, comma)) == name) return true;
+    if (comma == std::string_view::npos) return false;
+    spec.remove_prefix(comma + 1);
+  }
+}
+
+CompletionRequest AutocompleteWordAndFlag(const CommandLine& line) {
+  CompletionRequest request;
+  if (!line.Autocompleting()) return request;
+  request.completing = true;
+  const std::vector<std::string> args = line.Args();
+  if (args.empty()) return request;
+  const std::string& last = args.back();
+  if (!last.empty() && last[0] == '-') {
+    request.flag = WithoutDashes(last);
+    return request;
+  }
+  request.word = last;
+  for (size_t i = args.size() - 1; i-- > 0;) {
+    if (!args[i].empty() && args[i][0] == '-') {
+      request.flag = WithoutDashes(args[i]);
+      break;
+    }
+  }
+  return request;
+}
+
+}  // namespace lumora::commands
