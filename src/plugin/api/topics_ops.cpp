@@ -1,0 +1,133 @@
+#include "plugin/api/topics_ops.h"
+
+#include "hostsdk/http/urlenc.h"
+#include "plugin/api/client_helpers.h"
+#include "plugin/api/common/api_error.h"
+
+namespace lumora::api {
+
+namespace rest = hostsdk::rest;
+
+namespace {
+
+// The admin style, keeping the response for its Link header and the body
+// for decoding with the wire tables.
+struct Answer {
+  Status error;
+  std::optional<hostsdk::http::Response> response;
+  std::string body;
+};
+
+Answer Exchange(const APIClient& client, const rest::Request& request) {
+  Answer answer;
+  APIError api_error;
+  rest::ByteBuffer body;
+  rest::Reply reply = client.GetClient().Do(request, &body, &api_error);
+  if (api_error.Present()) {
+    answer.error = MakeError(api_error.Error());
+  } else {
+    answer.error = reply.error;
+  }
+  answer.response = std::move(reply.response);
+  answer.body = std::move(body.data);
+  return answer;
+}
+
+template <class T>
+Expected<T> DecodeBody(const std::string& body) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return MakeError("empty response body");
+  return models::DecodeText<T>(body);
+}
+
+std::string TopicURL(const APIClient& client, const std::string& name) {
+  return client.GetEndpoint() + "/admin/topics/" + PathSegment(name);
+}
+
+}  // namespace
+
+std::string PathSegment(const std::string& name) {
+  if (name == ".") return "%2E";
+  if (name == "..") return "%2E%2E";
+  return hostsdk::http::PathEscape(name);
+}
+
+Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
+                            const std::string& filter, int64_t page) {
+  rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/topics");
+  if (!filter.empty()) request.Query("topic_filter", filter);
+  if (include_internal) request.Query("include_internal", "true");
+  if (page > 0) {
+    request.Query("page", std::to_string(page));
+    if (json) request.Query("per_page", "1000");
+  }
+  request.Query("mode", "cli");
+  Answer answer = Exchange(client, request);
+  if (answer.error) return *answer.error;
+  TopicsPage result;
+  if (json) {
+    result.text = std::move(answer.body);
+    return result;
+  }
+  Expected<models::Topics> names = DecodeBody<models::Topics>(answer.body);
+  if (!names) return names.error();
+  result.topics = std::move(names.value());
+  result.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
+  return result;
+}
+
+Expected<TopicAnswer> GetTopic(const APIClient& client, const std::string& name, bool json) {
+  const std::string url = client.Mode() == "cli" ? TopicURL(client, name) + "?mode=cli"
+                                                 : client.GetEndpoint() + "/ui/topics/" + PathSegment(name);
+  Answer answer = Exchange(client, rest::GetRequest(url));
+  if (answer.error) return *answer.error;
+  TopicAnswer result;
+  if (json) {
+    result.text = std::move(answer.body);
+    return result;
+  }
+  Expected<models::TopicDetail> topic = DecodeBody<models::TopicDetail>(answer.body);
+  if (!topic) return topic.error();
+  result.topic = std::move(topic.value());
+  return result;
+}
+
+Status CreateTopic(const APIClient& client, const std::string& name, int64_t partitions,
+                   int64_t replication_factor, const std::map<std::string, std::string>& configs) {
+  models::TopicDetail body;
+  body.Name = name;
+  body.PartitionCount = partitions;
+  body.ReplicationFactor = replication_factor;
+  if (!configs.empty()) body.Configs = getSortedConfigDetails(configs);
+  return Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/topics")
+                              .Body(models::EncodeText(body)))
+      .error;
+}
+
+Status UpdateTopic(const APIClient& client, const std::string& name,
+                   const std::map<std::string, std::string>& configs, bool reset) {
+  models::TopicUpdate body;
+  if (!configs.empty()) body.Configs = getSortedConfigUpdateDetails(configs, reset);
+  return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
+}
+
+Status SetTopicPartitions(const APIClient& client, const std::string& name, int64_t partitions,
+                          const std::map<int64_t, std::vector<int64_t>>& assignments) {
+  models::TopicUpdate body;
+  body.PartitionCount = partitions;
+  if (!assignments.empty()) body.ReplicaAssignments = getReplicaAssignments(assignments);
+  return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
+}
+
+Status DeleteRecordsTopic(const APIClient& client, const std::string& name,
+                          const std::map<int64_t, int64_t>& offsets) {
+  models::TopicDeleteRecords body;
+  if (!offsets.empty()) body.RecordsToDelete = getSortedPartitionOffsets(offsets);
+  return Exchange(client, rest::DeleteRequest(TopicURL(client, name) + "/records").Body(models::EncodeText(body)))
+      .error;
+}
+
+Status DeleteTopic(const APIClient& client, const std::string& name) {
+  return Exchange(client, rest::DeleteRequest(TopicURL(client, name))).error;
+}
+
+}  // namespace lumora::api

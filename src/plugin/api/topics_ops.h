@@ -1,0 +1,49 @@
+// Admin API operations on topics. Names are escaped as one path segment, so
+// a "/", "?", "#" or ".." in a name cannot reach another resource.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plugin/api/client.h"
+#include "plugin/models/topics.h"
+#include "util/expected.h"
+
+namespace lumora::api {
+
+// One page of a listing: the names (empty in raw-JSON mode), the page count
+// (1 in raw-JSON mode) and the raw body (raw-JSON mode only).
+struct TopicsPage {
+  models::Topics topics;
+  int64_t pages = 1;
+  std::string text;
+};
+
+struct TopicAnswer {
+  models::TopicDetail topic;
+  std::string text;  // raw-JSON mode only
+};
+
+// GET /admin/topics, always in the command-line mode; `page` <= 0 lets the
+// service choose; in raw-JSON mode a page asks for up to 1000 names.
+Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
+                            const std::string& filter, int64_t page);
+// The command-line view on a public cloud, the console view otherwise.
+Expected<TopicAnswer> GetTopic(const APIClient& client, const std::string& name, bool json);
+// Zero counts and an empty map are left out, so the service's defaults apply.
+Status CreateTopic(const APIClient& client, const std::string& name, int64_t partitions,
+                   int64_t replication_factor, const std::map<std::string, std::string>& configs);
+Status UpdateTopic(const APIClient& client, const std::string& name,
+                   const std::map<std::string, std::string>& configs, bool reset);
+Status SetTopicPartitions(const APIClient& client, const std::string& name, int64_t partitions,
+                          const std::map<int64_t, std::vector<int64_t>>& assignments);
+Status DeleteRecordsTopic(const APIClient& client, const std::string& name,
+                          const std::map<int64_t, int64_t>& offsets);
+Status DeleteTopic(const APIClient& client, const std::string& name);
+
+// A caller-given name as one path segment.
+std::string PathSegment(const std::string& name);
+
+}  // namespace lumora::api

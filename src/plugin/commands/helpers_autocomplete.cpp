@@ -1,0 +1,13 @@
+#include "plugin/api/topics_ops.h"
+#include "plugin/commands/helpers_completion.h"
+
+namespace lumora::commands {
+
+void AutocompleteTopicNames(const api::APIClient& client, const std::string& word, std::ostream& out) {
+  auto page = api::Topics(client, false, false, word + "*", 0);
+  if (!page) return;
+  for (const std::string& name : models::Items(page->topics)) out << name << ' ';
+  out.flush();
+}
+
+}  // namespace lumora::commands

@@ -1,0 +1,236 @@
+// The seven topic commands, run as the host runs them, against the sandbox.
+// Each case reads as documentation: the command line, the sandbox's state,
+// what the user sees and the requests the instance received.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/lm_support.h"
+
+namespace lumora::testing {
+namespace {
+
+using Setup = std::function<void(const SandboxProcess&)>;
+
+struct Case {
+  std::string title;
+  std::vector<std::string> args;
+  std::string stdin_text;
+  Setup setup;  // the sandbox's state beyond the empty seed
+  std::string out;
+  std::string err;
+  int status = 0;
+  // "METHOD path?query body" per request the admin API received, in order.
+  std::vector<std::string> requests;
+};
+
+const std::string kFailed = "FAILED\n";
+
+// A seed of `count` topics named bench-topic-00000 and up, 20 per page.
+Setup Topics(int count) {
+  return [count](const SandboxProcess& sb) { sb.Reset("empty", count); };
+}
+
+Setup Created(const std::string& name, int partitions) {
+  return [name, partitions](const SandboxProcess& sb) {
+    sb.CallAuthorized("POST", "/admin/topics",
+                      R"({"name":")" + name + R"(","partition_count":)" + std::to_string(partitions) + "}");
+    sb.ClearJournal();
+  };
+}
+
+std::vector<std::string> Requests(const nlohmann::json& journal) {
+  std::vector<std::string> seen;
+  for (const auto& entry : journal) {
+    std::string line = entry.value("method", "") + " " + entry.value("path", "");
+    std::string query = entry.value("query", "");
+    if (!query.empty()) line += "?" + query;
+    std::string body = entry.value("body", "");
+    if (!body.empty()) line += " " + body;
+    seen.push_back(line);
+  }
+  return seen;
+}
+
+// One page of bench topic names in a one-column table.
+std::string Page(const std::string& header, int first, int last) {
+  std::string text = header + "   \n";
+  char name[32];
+  for (int i = first; i <= last; ++i) {
+    std::snprintf(name, sizeof name, "bench-topic-%05d   \n", i);
+    text += name;
+  }
+  return text;
+}
+
+class TopicCommandsE2E : public SandboxSuite {
+ protected:
+  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+
+  void Check(const Case& c, const std::string& cloud = "nvcloud") {
+    SCOPED_TRACE(c.title);
+    auto& sb = Sandbox();
+    sb.Reset("empty");
+    if (c.setup) c.setup(sb);
+    sb.ClearJournal();
+    TempHome home;
+    if (cloud == "nvcloud") {
+      LogInPublic(home, sb);
+    } else {
+      LogInPrivate(home, sb);
+    }
+    StoreSandboxEndpoints(home, sb);
+    RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
+    EXPECT_EQ(r.stdout_text, c.out);
+    EXPECT_EQ(r.stderr_text, c.err);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_THAT(Requests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
+  }
+};
+
+TEST_F(TopicCommandsE2E, Listing) {
+  const std::string prompt = "Show next page? (2 of 2) [Y/n]> ";
+  const Case cases[] = {
+      {"one page", {"topics"}, "", Topics(3), Page("Topic name", 0, 2) + "OK\n", "", 0,
+       {"GET /admin/topics?mode=cli&page=1"}},
+      {"two pages, yes", {"topics"}, "y\n", Topics(25),
+       Page("Topic name", 0, 19) + prompt + "y\n" + Page("", 20, 24) + "OK\n", "", 0,
+       {"GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}},
+      {"two pages, no", {"topics"}, "n\n", Topics(25), Page("Topic name", 0, 19) + prompt + "n\nOK\n", "", 0,
+       {"GET /admin/topics?mode=cli&page=1"}},
+      {"filter without matches", {"topics", "--filter", "nothing*"}, "", Topics(3), "OK\nNo topics found.\n", "", 0,
+       {"GET /admin/topics?mode=cli&page=1&topic_filter=nothing%2A"}},
+      {"json never prompts", {"topics", "--json"}, "", Topics(25), "", "", 0,
+       {"GET /admin/topics?mode=cli&page=1&per_page=1000"}},
+      {"positional argument refused", {"topics", "extra"}, "", Topics(3), "", "", 1, {}},
+  };
+  for (const Case& c : cases) {
+    if (c.title == "json never prompts") {
+      // The body is the server's, byte for byte: 25 names on one page.
+      auto& sb = Sandbox();
+      sb.Reset("empty", 25);
+      TempHome home;
+      LogInPublic(home, sb);
+      StoreSandboxEndpoints(home, sb);
+      RunResult r = RunLumora(c.args, home.Env(), "");
+      auto names = nlohmann::json::parse(r.stdout_text);
+      EXPECT_EQ(names.size(), 25u);
+      EXPECT_EQ(r.stdout_text.back(), '\n');
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_THAT(Requests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
+      continue;
+    }
+    if (c.title == "positional argument refused") {
+      auto& sb = Sandbox();
+      TempHome home;
+      LogInPublic(home, sb);
+      StoreSandboxEndpoints(home, sb);
+      sb.ClearJournal();
+      RunResult r = RunLumora(c.args, home.Env(), "");
+      EXPECT_THAT(r.stderr_text, ::testing::StartsWith(kFailed + "Incorrect usage.\n\n"));
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_TRUE(sb.Journal().empty());
+      continue;
+    }
+    Check(c);
+  }
+}
+
+TEST_F(TopicCommandsE2E, ChangingTopics) {
+  const Case cases[] = {
+      {"create with defaults", {"topic-create", "orders"}, "", nullptr, "Created topic orders\nOK\n", "", 0,
+       {R"(POST /admin/topics {"name":"orders"})"}},
+      {"--name wins over the positional name",
+       {"topic-create", "ignored", "--name", "orders", "-p", "3", "-c", "retention.ms=1000;cleanup.policy=compact"},
+       "", nullptr, "Created topic orders\nOK\n", "", 0,
+       {R"(POST /admin/topics {"name":"orders","partition_count":3,"configs":[{"name":"cleanup.policy","value":"compact"},{"name":"retention.ms","value":"1000"}]})"}},
+      {"zero partitions refused", {"topic-create", "orders", "--partitions", "0"}, "", nullptr, "",
+       kFailed + "Incorrect usage: [-p|--partitions] has to be a positive integer.\n\n", 1, {}},
+      {"public key list refuses min.insync.replicas", {"topic-create", "orders", "-c", "min.insync.replicas=2"}, "",
+       nullptr, "",
+       kFailed + "Parsing configuration option failed.\nmin.insync.replicas=2\nConfiguration key "
+                 "'min.insync.replicas' is not valid. See 'nvcloud lm help topic-create' for a list of valid "
+                 "configuration keys.\n\n",
+       1, {}},
+      {"missing name", {"topic-create"}, "", nullptr, "",
+       kFailed + "Topic name is required. Please specify the topic name, with or without a preceding '--name' "
+                 "flag.\n\n",
+       1, {}},
+      {"update resets to defaults", {"topic-update", "orders", "-c", "retention.ms;cleanup.policy", "--default"}, "",
+       Created("orders", 1), "Updated topic orders\nOK\n", "", 0,
+       {R"(PATCH /admin/topics/orders {"configs":[{"name":"cleanup.policy","reset_to_default":true},{"name":"retention.ms","reset_to_default":true}]})"}},
+      {"update without --default needs values", {"topic-update", "orders", "-c", "retention.ms"}, "",
+       Created("orders", 1), "",
+       kFailed + "Parsing configuration option failed.\nretention.ms\nConfiguration value must have format "
+                 "KEY=VALUE.\n\n",
+       1, {}},
+      {"update without --config", {"topic-update", "orders"}, "", Created("orders", 1), "",
+       kFailed + "At least one configuration option is required.\n\n", 1, {}},
+      {"partitions with assignments", {"topic-partitions-set", "orders", "-p", "2"}, "", Created("orders", 1),
+       "Updated topic orders\nOK\n", "", 0, {R"(PATCH /admin/topics/orders {"new_total_partition_count":2})"}},
+      {"partitions missing", {"topic-partitions-set", "orders"}, "", Created("orders", 1), "",
+       kFailed + "The number of partitions is required. Please provide a partition value greater than 0 with a "
+                 "preceding '-p' or '--partitions' flag.\n\n",
+       1, {}},
+      {"delete records merges pairs", {"topic-delete-records", "orders", "-p", "0:10;1:20", "-p", "0:15", "--force"},
+       "", Created("orders", 2), "Deleted records on topic orders\nOK\n", "", 0,
+       {R"(DELETE /admin/topics/orders/records {"records_to_delete":[{"partition":0,"before_offset":15},{"partition":1,"before_offset":20}]})"}},
+      {"delete records, trailing semicolon", {"topic-delete-records", "orders", "-p", "0:10;"}, "",
+       Created("orders", 1), "",
+       kFailed + "Parsing partition-offset option failed.\n[0:10;]\nPartition-offset value must have format "
+                 "PARTITION:OFFSET or PARTITION1:OFFSET1,PARTITION2:OFFSET2,PARTITION3:OFFSET3 where each PARTITION "
+                 "and OFFSET is an integer value.\n\n",
+       1, {}},
+      {"delete records, answered no", {"topic-delete-records", "orders", "-p", "0:1"}, "n\n", Created("orders", 1),
+       "Really delete records from topic 'orders'? [y/N]> n\n", "Delete records canceled\n", 0, {}},
+      {"delete, answered yes through a pipe", {"topic-delete", "orders"}, "y\n", Created("orders", 1),
+       "Really delete topic 'orders'? [y/N]> y\nTopic orders deleted successfully\nOK\n", "", 0,
+       {"DELETE /admin/topics/orders"}},
+      {"delete with --force", {"topic-delete", "--name", "orders", "-f"}, "", Created("orders", 1),
+       "Topic orders deleted successfully\nOK\n", "", 0, {"DELETE /admin/topics/orders"}},
+      {"delete, answered no", {"topic-delete", "orders"}, "n\n", Created("orders", 1),
+       "Really delete topic 'orders'? [y/N]> n\n", "Delete canceled\n", 0, {}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(TopicCommandsE2E, ShowingATopic) {
+  const Case cases[] = {
+      {"empty configuration list", {"topic", "orders"}, "", Created("orders", 2),
+       "Details for topic orders\n"
+       "Topic name   Internal?   Partition count   Replication factor   \n"
+       "orders       false       2                 3                    \n"
+       "\nPartition details for topic orders\n"
+       "Partition ID   Leader   Replicas   In-sync   \n"
+       "0              0        [0 1 2]    [0 1 2]   \n"
+       "1              1        [1 2 0]    [1 2 0]   \n"
+       "\nNo configuration parameters for topic orders\n"
+       "OK\n",
+       "", 0, {"GET /admin/topics/orders?mode=cli"}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+TEST_F(TopicCommandsE2E, FailuresAreReportedOnce) {
+  const std::string failure = kFailed + "Lumora API request failed:\n";
+  const Case cases[] = {
+      {"404 with an error body", {"topic", "orders"}, "",
+       [](const SandboxProcess& sb) {
+         sb.Fault({.path = "/admin/topics/orders", .status = 404,
+                   .body = R"({"error_code":40401,"message":"Topic not found"})"});
+       },
+       "", failure + "Error response from server. Status code: 40401. Topic not found\n\n", 1,
+       {"GET /admin/topics/orders?mode=cli"}},
+      {"500 with a plain body", {"topics"}, "",
+       [](const SandboxProcess& sb) {
+         sb.Fault({.path = "/admin/topics", .status = 500, .body = "upstream broken", .content_type = "text/plain"});
+       },
+       "", failure + "Error response from server. Status code: 500; message: upstream broken\n\n", 1,
+       {"GET /admin/topics?mode=cli&page=1"}},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
+}  // namespace
+}  // namespace lumora::testing
