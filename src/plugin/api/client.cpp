@@ -1,0 +1,80 @@
+#include "plugin/api/client.h"
+
+#include "hostsdk/trace/logger.h"
+#include "hostsdk/trace/transport.h"
+#include "plugin/api/common/api_error.h"
+#include "plugin/config/orvis_config.h"
+#include "plugin/version/version.h"
+
+namespace lumora::api {
+
+namespace http = hostsdk::http;
+namespace rest = hostsdk::rest;
+
+namespace {
+
+// The public clouds talk to the admin API in its command-line mode.
+bool IsPublicCloudName(const std::string& name) {
+  return name == "kv" || name == "brelix" || name == "nv" || name == "nvcloud" || name == "staging";
+}
+
+bool SSLDisabled() {
+  const auto value = GetOrvisConfigValue("SSLDisabled");
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+Status Send(const APIClient& client, const rest::Request& request, rest::Destination success,
+            bool iam_style) {
+  APIError api_error;
+  const rest::Reply reply = client.GetClient().Do(request, std::move(success), &api_error);
+  if (api_error.Present()) return MakeError(api_error.Error());
+  if (reply.error) return reply.error;
+  if (iam_style && reply.response && reply.response->status_code > 399) {
+    return MakeError(reply.response->status);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+http::Client NewHTTPClient(hostsdk::PluginContext& context) {
+  hostsdk::trace::SetLogger(hostsdk::trace::NewLogger(context.Trace()));
+  http::TransportOptions options;
+  options.proxy_from_environment = true;
+  options.insecure_skip_verify = SSLDisabled();
+  http::Client client;
+  client.transport = hostsdk::trace::NewTraceLoggingTransport(http::NewTransport(options));
+  client.timeout = std::chrono::seconds(context.HTTPTimeout());
+  return client;
+}
+
+http::Header defaultHeader(hostsdk::PluginContext& context) {
+  http::Header header;
+  if (IsPublicCloudName(context.CloudName())) {
+    header.Set("Authorization", context.IAMToken());
+  } else {
+    const auto token = GetOrvisConfigValue("access-token");
+    header.Set("Authorization", token && token->is_string() ? "Bearer " + token->get<std::string>() : "");
+  }
+  header.Set("User-Agent", version::UserAgent());
+  return header;
+}
+
+std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
+                                                  hostsdk::PluginContext& context) {
+  rest::Client client;
+  client.HTTPClient = NewHTTPClient(context);
+  client.DefaultHeader = defaultHeader(context);
+  const std::string mode = IsPublicCloudName(context.CloudName()) ? "cli" : "api";
+  return std::make_unique<APIClient>(endpoints, std::move(client), mode);
+}
+
+Status SendAdmin(const APIClient& client, const rest::Request& request, rest::Destination success) {
+  return Send(client, request, std::move(success), false);
+}
+
+Status SendIAMStyle(const APIClient& client, const rest::Request& request, rest::Destination success) {
+  return Send(client, request, std::move(success), true);
+}
+
+}  // namespace lumora::api

@@ -1,0 +1,95 @@
+#include "plugin/api/client_helpers.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "hostsdk/http/urlenc.h"
+#include "plugin/api/client.h"
+#include "plugin/api/common/link_header.h"
+
+namespace lumora::api {
+
+int64_t getTotalPagesCount(const hostsdk::http::Response* response) {
+  if (response == nullptr) return 1;
+  for (const auto& link : ParseLinkHeader(response->header.Get("Link"))) {
+    if (std::find(link.rels.begin(), link.rels.end(), "last") == link.rels.end()) continue;
+    if (link.uri.empty()) return 1;
+    const size_t q = link.uri.find('?');
+    if (q == std::string::npos) return 1;
+    const size_t fragment = link.uri.find('#', q);
+    auto query = hostsdk::http::ParseQuery(
+        std::string_view(link.uri).substr(q + 1, fragment == std::string::npos ? fragment : fragment - q - 1));
+    if (!query) return 1;
+    const auto it = query->find("page");
+    if (it == query->end() || it->second.empty()) return 1;
+    const std::string& page = it->second.front();
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(page.data(), page.data() + page.size(), n, 10);
+    return ec == std::errc() && end == page.data() + page.size() ? n : 0;
+  }
+  return 1;
+}
+
+std::vector<models::ConfigDetail> getSortedConfigDetails(const std::map<std::string, std::string>& configs) {
+  std::vector<models::ConfigDetail> out;
+  for (const auto& [name, value] : configs) {
+    models::ConfigDetail detail;
+    detail.Name = name;
+    detail.Value = value;
+    out.push_back(std::move(detail));
+  }
+  return out;
+}
+
+std::vector<models::ConfigUpdateDetail> getSortedConfigUpdateDetails(
+    const std::map<std::string, std::string>& configs, bool reset) {
+  std::vector<models::ConfigUpdateDetail> out;
+  for (const auto& [name, value] : configs) {
+    out.push_back(models::ConfigUpdateDetail{name, reset ? "" : value, reset});
+  }
+  return out;
+}
+
+std::vector<models::ReplicaAssignment> getReplicaAssignments(
+    const std::map<int64_t, std::vector<int64_t>>& assignments) {
+  std::vector<models::ReplicaAssignment> out;
+  for (const auto& [partition, brokers] : assignments) {
+    models::ReplicaAssignment assignment;
+    assignment.PartitionId = partition;
+    if (!brokers.empty()) {
+      assignment.Brokers.Leader = brokers.front();
+      assignment.Brokers.Replicas = std::vector<int64_t>(brokers.begin() + 1, brokers.end());
+    }
+    out.push_back(std::move(assignment));
+  }
+  return out;
+}
+
+std::vector<models::DeleteRecord> getSortedPartitionOffsets(const std::map<int64_t, int64_t>& offsets) {
+  std::vector<models::DeleteRecord> out;
+  for (const auto& [partition, offset] : offsets) out.push_back(models::DeleteRecord{partition, offset});
+  return out;
+}
+
+std::string getBrokerConfigEndpoint(const APIClient& client, int64_t broker_id, bool verbose) {
+  return client.GetEndpoint() + "/admin/brokers/" + std::to_string(broker_id) + "/configs" +
+         (verbose ? "?verbose=true" : "");
+}
+
+std::string getEntityConfigEndpoint(const APIClient& client,
+                                    const std::vector<std::vector<std::string>>& entity_path) {
+  std::string path;
+  for (const auto& group : entity_path) {
+    for (const auto& text : group) {
+      path += (path.empty() ? "" : "/") + hostsdk::http::PathEscape(text);
+    }
+  }
+  return client.GetEndpoint() + "/admin/entities/" + path + "/configs";
+}
+
+std::string patchEntityConfigEndpoint(const APIClient& client,
+                                      const std::vector<std::vector<std::string>>& entity_path) {
+  return getEntityConfigEndpoint(client, entity_path);
+}
+
+}  // namespace lumora::api

@@ -1,0 +1,31 @@
+// The action of every registered command: the checks that precede any
+// command, the one admin API client of the run, then the command's own
+// action from the binding table.
+#pragma once
+
+#include "hostsdk/plugin/plugin_context.h"
+#include "hostsdk/terminal/ui.h"
+#include "plugin/config/command_line.h"
+
+namespace lumora {
+
+class LumoraPlugin;
+
+// Ends the run with `status`: unwinds as a panic whose integer value the
+// plugin object turns into the exit status, after its final flush.
+[[noreturn]] void EndRun(int status);
+
+// `app_name` is the command application's name ("nvcloud lumora").
+void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::string& app_name,
+              const CommandLine& line);
+
+// Returns only when a usable IAM access token is in the host configuration:
+// an empty one, or an expired one that cannot be refreshed, prints
+// "INIT_NO_LOGIN" and ends the run with status 1.
+void checkandRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context);
+
+// The resource controller's URL for an IAM endpoint: the first IAM host
+// label replaced by the resource controller's (both are build settings).
+std::string ResourceControllerEndpoint(const std::string& iam_endpoint);
+
+}  // namespace lumora
