@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Times `lumora SendMetadata` against a bare C process start on this machine
+# and reports the median wall time of each, their ratio and the plugin's peak
+# resident set size. Targets: within 3x of the bare process, under 10 MB.
+#
+# Usage: bench/metadata.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build}" && pwd)"
+lumora="$build/lumora"
+[[ -x "$lumora" ]] || { echo "no lumora binary in $build (build the 'lumora' target first)" >&2; exit 2; }
+
+# A trivial C program: the floor for starting any process here.
+bare="$build/bench_bare_start"
+if [[ ! -x "$bare" || "$bare" -ot "$0" ]]; then
+  printf 'int main(void) { return 0; }\n' > "$build/bench_bare_start.c"
+  cc -O2 -o "$bare" "$build/bench_bare_start.c"
+fi
+
+# A private host configuration, so the answer holds the full 54 commands.
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/config"
+printf '{"CloudName":"","Locale":"en_US"}\n' > "$home/config/config.json"
+export NVCLOUD_CONFIG_HOME="$home/config"
+
+runs=200
+
+median_ms() {  # prints the median wall time of "$@" in milliseconds
+  if command -v hyperfine >/dev/null; then
+    hyperfine -N --warmup 10 --runs "$runs" --export-json "$home/h.json" "$*" >/dev/null 2>&1
+    python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"]*1000))' "$home/h.json"
+  else
+    local t=()
+    for ((i = 0; i < runs; i++)); do
+      local s e
+      s=$(date +%s%N); "$@" >/dev/null; e=$(date +%s%N)
+      t+=($(( e - s )))
+    done
+    printf '%s\n' "${t[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.3f\n", a[int((NR+1)/2)]/1e6}'
+  fi
+}
+
+peak_rss_kb() {
+  /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
+}
+
+bare_ms=$(median_ms "$bare")
+lumora_ms=$(median_ms "$lumora" SendMetadata)
+bare_kb=$(peak_rss_kb "$bare")
+lumora_kb=$(peak_rss_kb "$lumora" SendMetadata)
+ratio=$(awk -v a="$lumora_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')
+
+printf '%-24s %12s %14s\n' "" "median (ms)" "peak RSS (KB)"
+printf '%-24s %12s %14s\n' "bare C process" "$bare_ms" "$bare_kb"
+printf '%-24s %12s %14s\n' "lumora SendMetadata" "$lumora_ms" "$lumora_kb"
+printf 'ratio: %sx (target <= 3x); peak RSS target < 10240 KB\n' "$ratio"
+
+ok=1
+awk -v r="$ratio" 'BEGIN {exit !(r <= 3)}' || { echo "SLOW: over 3x a bare process start"; ok=0; }
+(( lumora_kb < 10240 )) || { echo "BIG: peak RSS over 10 MB"; ok=0; }
+(( ok )) && echo "PASS" || exit 1

@@ -1,0 +1,171 @@
+// The host's "SendMetadata" request against the real binary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/lm_support.h"
+
+namespace lumora::testing {
+namespace {
+
+using nlohmann::json;
+
+// Set LUMORA_UPDATE_GOLDEN=1 to rewrite the golden answers after a
+// deliberate change of the command table or the catalogue.
+std::string GoldenPath(const std::string& name) {
+  const char* source = std::getenv("LUMORA_SOURCE_DIR");
+  return std::string(source ? source : ".") + "/tests/e2e/golden/metadata_" + name + ".json";
+}
+
+std::string ReadGolden(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Case {
+  std::string golden;  // file suffix
+  std::string cloud_name;
+  std::string cli;
+  size_t commands;
+};
+
+class SendMetadataTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SendMetadataTest, AnswersWithTheCommandsOfTheCLI) {
+  const Case& c = GetParam();
+  TempHome home;
+  home.WriteHostConfig({.cloud_name = c.cloud_name});
+  const RunResult r = RunLumora({"SendMetadata"}, home.Env());
+  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+  EXPECT_EQ(r.stderr_text, "");
+  ASSERT_FALSE(r.stdout_text.empty());
+  EXPECT_NE(r.stdout_text.back(), '\n');
+  EXPECT_EQ(r.stdout_text.find_first_of("<>"), std::string::npos);
+
+  const json m = json::parse(r.stdout_text);
+  EXPECT_EQ(m["Name"], "lumora");
+  EXPECT_TRUE(m["Aliases"].is_null());
+  EXPECT_EQ(m["Version"], json::parse(R"({"Major":10,"Minor":4,"Build":0})"));
+  EXPECT_EQ(m["SDKVersion"], json::parse(R"({"Major":0,"Minor":5,"Build":2})"));
+  ASSERT_EQ(m["Namespaces"].size(), 1u);
+  EXPECT_EQ(m["Namespaces"][0]["Name"], "lm");
+  EXPECT_TRUE(m["Namespaces"][0]["Aliases"].is_null());
+  EXPECT_EQ(m["Namespaces"][0]["Description"], "Manage Norvane Lumora");
+
+  ASSERT_EQ(m["Commands"].size(), c.commands);
+  for (const json& command : m["Commands"]) {
+    const std::string name = command["Name"];
+    EXPECT_TRUE(command["Aliases"].is_null()) << name;
+    EXPECT_EQ(command["Usage"].get<std::string>().rfind(c.cli + " lm ", 0), 0u)
+        << command["Usage"];
+    const json& flags = command["Flags"];
+    ASSERT_FALSE(flags.empty()) << name;
+    EXPECT_EQ(flags.back(), json::parse(
+                                R"({"Name":"autocomplete","Description":"","HasValue":false,"Hidden":true})"))
+        << name;
+  }
+
+  if (std::getenv("LUMORA_UPDATE_GOLDEN")) {
+    std::ofstream(GoldenPath(c.golden), std::ios::binary) << r.stdout_text;
+  }
+  EXPECT_EQ(r.stdout_text, ReadGolden(GoldenPath(c.golden)))
+      << "regenerate with LUMORA_UPDATE_GOLDEN=1 if the change is intended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, SendMetadataTest,
+                         ::testing::Values(Case{"nvcloud", "nvcloud", "nvcloud", 18},
+                                           Case{"staging", "staging", "staging", 18},
+                                           Case{"private", "", "orbctl", 54}),
+                         [](const auto& info) { return info.param.golden; });
+
+// Every option of a few commands, in order, with whether it takes a value.
+TEST(SendMetadataFlagsTest, ListsEveryOptionWithItsValueKind) {
+  struct Expect {
+    std::string cloud, command;
+    json flags;  // [name, HasValue] pairs, "autocomplete" excluded
+  };
+  const std::vector<Expect> cases = {
+      {"nvcloud", "topics", json::parse(R"([["filter, f",true],["json",false]])")},
+      {"", "topics", json::parse(R"([["filter, f",true],["internal, i",false],["json",false]])")},
+      {"nvcloud", "broker-config",
+       json::parse(R"([["broker, b",true],["filter, f",true],["verbose, v",false],["json",false]])")},
+      {"", "group-reset",
+       json::parse(R"([["group, g",true],["topic, t",true],["all-topics, a",false],["mode, m",true],
+                       ["value, v",true],["dry-run",false],["execute",false],["json",false]])")},
+      {"", "schema-add",
+       json::parse(R"([["file, f",true],["name, n",true],["version, v",true],
+                       ["interactive, i",false],["json",false],["trace",true]])")},
+      {"", "connector-config-korm-source",
+       json::parse(R"([["max-tasks",true],["topic",true],["korm-queue-manager",true],
+                       ["korm-connection-mode",true],["korm-connection-name-list",true],
+                       ["korm-channel",true],["korm-queue",true],["korm-record-builder",true],
+                       ["key-converter",true],["value-converter",true],["message-body-jms",true],
+                       ["record-key-header",true],["ssl-cipher-suite",true],["ssl-peer-name",true],
+                       ["json",false],["format",true],["file",true],["force",false],["trace",true]])")},
+  };
+  for (const Expect& e : cases) {
+    TempHome home;
+    home.WriteHostConfig({.cloud_name = e.cloud});
+    const RunResult r = RunLumora({"SendMetadata"}, home.Env());
+    ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+    json got = json::array();
+    for (const json& command : json::parse(r.stdout_text)["Commands"]) {
+      if (command["Name"] != e.command) continue;
+      for (const json& flag : command["Flags"]) {
+        EXPECT_FALSE(flag["Hidden"].get<bool>() && flag["Name"] != "autocomplete");
+        if (flag["Name"] != "autocomplete") got.push_back({flag["Name"], flag["HasValue"]});
+      }
+    }
+    EXPECT_EQ(got, e.flags) << e.cloud << " " << e.command;
+  }
+}
+
+TEST(SendMetadataRequestTest, WithFurtherArgumentsItIsACommandLine) {
+  TempHome home;
+  home.WriteHostConfig({.cloud_name = "nvcloud"});
+  const RunResult r = RunLumora({"SendMetadata", "x"}, home.Env());
+  EXPECT_EQ(r.stdout_text.find("\"Namespaces\""), std::string::npos) << r.stdout_text;
+}
+
+TEST(SendMetadataRequestTest, BrokenHostConfigurationIsAConfigurationError) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+  };
+  for (const Case& c : std::vector<Case>{{"metadata", {"SendMetadata"}}, {"command", {"topics"}}}) {
+    TempHome home;
+    home.WriteHostConfig({});
+    {
+      std::ofstream(home.HostConfigPath(), std::ios::trunc) << "{\"CloudName\": ";
+    }
+    const RunResult r = RunLumora(c.args, home.Env());
+    EXPECT_NE(r.exit_status, 0) << c.what;
+    EXPECT_EQ(r.stdout_text, "") << c.what;
+    EXPECT_EQ(r.stderr_text.rfind("configuration error: ", 0), 0u) << c.what << ": " << r.stderr_text;
+    // The host's file is left as it was.
+    std::ifstream in(home.HostConfigPath());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"CloudName\": ") << c.what;
+  }
+}
+
+TEST(SendMetadataRequestTest, UnreadableHostConfigurationIsAConfigurationError) {
+  TempHome home;
+  home.WriteHostConfig({});
+  std::filesystem::remove(home.HostConfigPath());
+  std::filesystem::create_directory(home.HostConfigPath());
+  const RunResult r = RunLumora({"SendMetadata"}, home.Env());
+  EXPECT_NE(r.exit_status, 0);
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(r.stderr_text.rfind("configuration error: ", 0), 0u) << r.stderr_text;
+}
+
+}  // namespace
+}  // namespace lumora::testing
