@@ -1,6 +1,7 @@
 // GET /v2/resource_instances: the resource controller's view of the
 // user's Lumora instances. On loopback it shares the listener with the IAM
-// service, so every instance's admin API is this sandbox.
+// service, so every instance's admin API is this sandbox. Tests replace the
+// instances through POST /_sandbox/instances.
 #include <algorithm>
 
 #include "sandbox/sandbox.h"
@@ -44,6 +45,37 @@ OJson InstanceJson(const InstanceSpec& s, const std::string& resource_id, const 
   return j;
 }
 
+// Test-set instances: every text "{base}" becomes this listener's URL, so
+// an instance can point its api-url at the sandbox (or a path below it).
+// An instance without "resource_id" belongs to every known resource id.
+nlohmann::json WithBase(nlohmann::json value, const std::string& base) {
+  if (value.is_string()) {
+    std::string text = value.get<std::string>();
+    for (size_t at = text.find("{base}"); at != std::string::npos; at = text.find("{base}", at + base.size())) {
+      text.replace(at, 6, base);
+    }
+    return text;
+  }
+  if (value.is_structured()) {
+    for (auto& item : value) item = WithBase(item, base);
+  }
+  return value;
+}
+
+nlohmann::json ConfiguredInstances(const nlohmann::json& instances, const std::string& resource_id,
+                                   const std::string& name, const std::string& base) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& item : instances) {
+    if (!item.is_object()) continue;
+    if (!name.empty() && item.value("name", "") != name) continue;
+    if (item.contains("resource_id") && item["resource_id"] != resource_id) continue;
+    nlohmann::json j = WithBase(item, base);
+    if (!j.contains("resource_id")) j["resource_id"] = resource_id;
+    out.push_back(j);
+  }
+  return out;
+}
+
 Reply Instances(Sandbox& sb, const Request& req) {
   const std::string resource_id = req.Param("resource_id");
   const std::string name = req.Param("name");
@@ -52,9 +84,15 @@ Reply Instances(Sandbox& sb, const Request& req) {
   bool known = ids.empty() ? !resource_id.empty()
                            : std::find(ids.begin(), ids.end(), resource_id) != ids.end();
   if (known && req.Param("type") == "service_instance") {
-    for (const auto& s : kInstances) {
-      if (!name.empty() && name != s.name) continue;
-      resources.push_back(InstanceJson(s, resource_id, req.base_url));
+    if (sb.Config().instances.is_array()) {
+      for (const auto& item : ConfiguredInstances(sb.Config().instances, resource_id, name, req.base_url)) {
+        resources.push_back(OJson::parse(item.dump()));
+      }
+    } else {
+      for (const auto& s : kInstances) {
+        if (!name.empty() && name != s.name) continue;
+        resources.push_back(InstanceJson(s, resource_id, req.base_url));
+      }
     }
   }
   OJson j;
@@ -66,11 +104,24 @@ Reply Instances(Sandbox& sb, const Request& req) {
   return r;
 }
 
+Reply SetInstances(Sandbox& sb, const Request& req) {
+  auto body = nlohmann::json::parse(req.body, nullptr, false);
+  if (!body.is_array() && !body.is_null()) {
+    return ApiError(false, 400, codes::kInvalidRequest, "instances must be a JSON array or null");
+  }
+  sb.Config().instances = body;
+  return Json(200, {{"instances", body.is_array() ? body.size() : 0}});
+}
+
 }  // namespace
 
 void AddResourceControllerRoutes(Sandbox& sb) {
   sb.Routes().Add("GET", "/v2/resource_instances", Router::Access::kToken,
                   [&sb](const Request& q) { return Instances(sb, q); });
+  // Test control: replaces the instances (a JSON array; null restores the
+  // built-in ones).
+  sb.Routes().Add("POST", "/_sandbox/instances", Router::Access::kOpen,
+                  [&sb](const Request& q) { return SetInstances(sb, q); });
 }
 
 }  // namespace lumora::sandbox

@@ -25,6 +25,9 @@ struct Settings {
   SeedOptions seed;
   // Catalog resource ids the resource controller answers for; empty: any.
   std::vector<std::string> resource_ids;
+  // The resource controller's instances; null: the built-in three. Set
+  // through POST /_sandbox/instances; a reset brings the start value back.
+  nlohmann::json instances;
   // When set, the apikey grant accepts only this key; otherwise any
   // non-empty key (a local stand-in has no account database).
   std::string apikey;
