@@ -41,7 +41,9 @@ class SendMetadataTest : public ::testing::TestWithParam<Case> {};
 TEST_P(SendMetadataTest, AnswersWithTheCommandsOfTheCLI) {
   const Case& c = GetParam();
   TempHome home;
-  home.WriteHostConfig({.cloud_name = c.cloud_name});
+  HostConfig host;
+  host.cloud_name = c.cloud_name;
+  home.WriteHostConfig(host);
   const RunResult r = RunLumora({"SendMetadata"}, home.Env());
   ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
   EXPECT_EQ(r.stderr_text, "");
@@ -112,24 +114,28 @@ TEST(SendMetadataFlagsTest, ListsEveryOptionWithItsValueKind) {
   };
   for (const Expect& e : cases) {
     TempHome home;
-    home.WriteHostConfig({.cloud_name = e.cloud});
+    HostConfig host;
+    host.cloud_name = e.cloud;
+    home.WriteHostConfig(host);
     const RunResult r = RunLumora({"SendMetadata"}, home.Env());
     ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
     json got = json::array();
-    for (const json& command : json::parse(r.stdout_text)["Commands"]) {
+    const json metadata = json::parse(r.stdout_text);
+    for (const json& command : metadata["Commands"]) {
       if (command["Name"] != e.command) continue;
       for (const json& flag : command["Flags"]) {
         EXPECT_FALSE(flag["Hidden"].get<bool>() && flag["Name"] != "autocomplete");
-        if (flag["Name"] != "autocomplete") got.push_back({flag["Name"], flag["HasValue"]});
+        if (flag["Name"] != "autocomplete") got.push_back(json::array({flag["Name"], flag["HasValue"]}));
       }
     }
-    EXPECT_EQ(got, e.flags) << e.cloud << " " << e.command;
+    EXPECT_EQ(got, e.flags) << e.cloud << " " << e.command << " among "
+                            << metadata["Commands"].size() << " commands";
   }
 }
 
 TEST(SendMetadataRequestTest, WithFurtherArgumentsItIsACommandLine) {
   TempHome home;
-  home.WriteHostConfig({.cloud_name = "nvcloud"});
+  home.WriteHostConfig(HostConfig{});
   const RunResult r = RunLumora({"SendMetadata", "x"}, home.Env());
   EXPECT_EQ(r.stdout_text.find("\"Namespaces\""), std::string::npos) << r.stdout_text;
 }
