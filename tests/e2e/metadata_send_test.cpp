@@ -138,6 +138,18 @@ TEST(SendMetadataRequestTest, WithFurtherArgumentsItIsACommandLine) {
   home.WriteHostConfig(HostConfig{});
   const RunResult r = RunLumora({"SendMetadata", "x"}, home.Env());
   EXPECT_EQ(r.stdout_text.find("\"Namespaces\""), std::string::npos) << r.stdout_text;
+  EXPECT_EQ(r.exit_status, 3) << "no command of that name";
+}
+
+// A command that reported a failure through the UI must not end with 0,
+// or scripts driving the host CLI cannot tell it failed.
+TEST(CommandRunExitTest, AReportedFailureEndsWithStatusOne) {
+  TempHome home;
+  home.WriteHostConfig(HostConfig{});  // public cloud, never initialised
+  const RunResult r = RunLumora({"topics"}, home.Env());
+  EXPECT_NE(r.stderr_text.find("FAILED"), std::string::npos) << r.stderr_text;
+  EXPECT_NE(r.stderr_text.find("lm init"), std::string::npos) << r.stderr_text;
+  EXPECT_EQ(r.exit_status, 1);
 }
 
 TEST(SendMetadataRequestTest, BrokenHostConfigurationIsAConfigurationError) {
