@@ -1,0 +1,43 @@
+#include "plugin/api/certificates/certificates.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "hostsdk/common/rest/request.h"
+#include "plugin/api/schemas/request_body.h"
+#include "plugin/lmlog/lmlog.h"
+#include "plugin/models/certificates.h"
+
+namespace lumora::api::certificates {
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+void Get(const APIClient& client, Result& result, const std::string& format, bool operator_based,
+         const std::string& base) {
+  const std::string root = base.empty() ? client.GetEndpoint() : base;
+  const std::string endpoint = root + (operator_based ? "/admin/certificates" : "/files/ca-certificates");
+  const std::string kind = Lower(format);
+  const std::string accept = kind == "jks" || kind == "p12" ? "application/octet-stream" : "text/plain";
+  lmlog::Infof("Certificates API endpoint : %s", endpoint);
+  lmlog::Infof("curl -k -H \"Accept: %s\" %s", accept, endpoint);
+  result.DoRequest(client, hostsdk::rest::GetRequest(endpoint).Set("Accept", accept));
+}
+
+void Sign(const APIClient& client, Result& result, const std::string& base, const std::string& api_key,
+          const std::string& csr) {
+  models::SignCSRRequest request{api_key, csr};
+  auto body = detail::EncodeBody(request, result);
+  if (!body) return;
+  result.DoRequest(client, hostsdk::rest::PostRequest(base + "/sign-csr")
+                               .Set("Content-Type", "application/json")
+                               .Set("Accept", "application/json")
+                               .Body(*body));
+}
+
+}  // namespace lumora::api::certificates

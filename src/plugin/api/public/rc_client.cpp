@@ -1,0 +1,95 @@
+#include "plugin/api/public/rc_client.h"
+
+#include <algorithm>
+
+#include "hostsdk/authentication/transaction_id.h"
+#include "hostsdk/common/rest/client.h"
+#include "hostsdk/common/rest/request.h"
+#include "plugin/api/client.h"
+#include "plugin/api/common/api_error.h"
+#include "plugin/version/version.h"
+
+#ifndef LUMORA_IAM_HOST_LABEL
+#define LUMORA_IAM_HOST_LABEL "iam."
+#endif
+#ifndef LUMORA_RC_HOST_LABEL
+#define LUMORA_RC_HOST_LABEL "resource-controller."
+#endif
+
+namespace lumora::api {
+namespace {
+
+std::string TextOf(const nlohmann::json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+class rcAPIClient : public RCAPIClient {
+ public:
+  rcAPIClient(std::string endpoint, hostsdk::rest::Client client)
+      : rcEndpoint(std::move(endpoint)), client(std::move(client)) {}
+
+  Expected<std::vector<ServiceInstance>> GetServiceInstances(const std::string& resource_id,
+                                                             const std::string& name) override {
+    auto request = hostsdk::rest::GetRequest(rcEndpoint + "/v2/resource_instances");
+    request.Query("resource_id", resource_id).Query("type", "service_instance");
+    if (!name.empty()) request.Query("name", name);
+    ServiceInstances answer;
+    APIError api_error;
+    const auto reply = client.Do(request, &answer, &api_error);
+    if (!reply.ok()) return *reply.error;
+    if (reply.response && reply.response->status_code == 200) return std::move(answer.Instances);
+    return MakeError(api_error.Error());
+  }
+
+ private:
+  std::string rcEndpoint;
+  hostsdk::rest::Client client;
+};
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, ServiceInstance& s) {
+  if (!j.is_object()) throw nlohmann::json::type_error::create(302, "a service instance must be an object", &j);
+  s.GUID = TextOf(j, "guid");
+  s.Name = TextOf(j, "name");
+  s.ResourceID = TextOf(j, "resource_id");
+  s.State = TextOf(j, "state");
+  auto ext = j.find("extensions");
+  if (ext != j.end() && ext->is_object() && !ext->empty()) s.Extensions = *ext;
+}
+
+void from_json(const nlohmann::json& j, ServiceInstances& s) {
+  if (!j.is_object()) throw nlohmann::json::type_error::create(302, "the instance list must be an object", &j);
+  auto rows = j.find("rows_count");
+  s.RowCount = rows != j.end() && rows->is_number_integer() ? rows->get<int64_t>() : 0;
+  auto next = j.find("next_url");
+  if (next != j.end() && next->is_string()) s.NextUrl = next->get<std::string>();
+  auto resources = j.find("resources");
+  if (resources != j.end() && resources->is_array()) s.Instances = resources->get<std::vector<ServiceInstance>>();
+}
+
+void SortServiceInstancesByName(std::vector<ServiceInstance>& instances) {
+  std::sort(instances.begin(), instances.end(),
+            [](const ServiceInstance& a, const ServiceInstance& b) { return a.Name < b.Name; });
+}
+
+std::unique_ptr<RCAPIClient> NewRCAPIClient(hostsdk::PluginContext& context, const std::string& rc_endpoint) {
+  hostsdk::rest::Client client;
+  client.HTTPClient = NewHTTPClient(context);
+  const std::string token = context.IAMToken();
+  if (!token.empty()) client.DefaultHeader.Set("Authorization", token);
+  client.DefaultHeader.Set("User-Agent", version::UserAgent());
+  client.DefaultHeader.Set("Transaction-Id", hostsdk::authentication::getTransactionID());
+  return std::make_unique<rcAPIClient>(rc_endpoint, std::move(client));
+}
+
+std::string ResourceControllerEndpoint(const std::string& iam_endpoint) {
+  const std::string from = LUMORA_IAM_HOST_LABEL;
+  std::string endpoint = iam_endpoint;
+  const size_t at = from.empty() ? std::string::npos : endpoint.find(from);
+  if (at != std::string::npos) endpoint.replace(at, from.size(), LUMORA_RC_HOST_LABEL);
+  return endpoint;
+}
+
+}  // namespace lumora::api

@@ -1,0 +1,87 @@
+#include "plugin/api/schemas/schemas.h"
+
+#include "hostsdk/common/rest/request.h"
+#include "hostsdk/http/urlenc.h"
+#include "plugin/api/schemas/request_body.h"
+#include "plugin/lmlog/lmlog.h"
+
+namespace lumora::api::schemas {
+namespace {
+
+namespace rest = hostsdk::rest;
+
+// The command lines in the log are for a user to repeat by hand: they name
+// the key only as a placeholder and mask secrets in the body.
+void LogPost(const std::string& endpoint, bool verify, const std::string& body) {
+  lmlog::Infof(
+      "curl -k -X POST -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s?verify=%t --data '%s'",
+      endpoint, verify, MaskForLog(body));
+}
+
+// Versioned paths carry the name as given; the bare schema path escapes it.
+std::string SchemaPath(const APIClient& client, const std::string& name, const std::string& version,
+                       const char* what) {
+  if (!version.empty()) return client.GetSchemaRegEndpoint() + "/schemas/" + name + "/versions/" + version;
+  const std::string encoded = hostsdk::http::PathEscape(name);
+  lmlog::Infof(std::string("Encoded schema name to ") + what + " : %s", encoded);
+  return client.GetSchemaRegEndpoint() + "/schemas/" + encoded;
+}
+
+}  // namespace
+
+void List(const APIClient& client, Result& result, const std::string& name, const std::string& version) {
+  std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
+  if (!name.empty()) {
+    endpoint += "/" + name;
+    if (!version.empty()) endpoint += "/versions/" + version;
+  }
+  lmlog::Infof("Schemas API endpoint : %s", endpoint);
+  lmlog::Infof("curl -k -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s", endpoint);
+  result.DoRequest(client, rest::GetRequest(endpoint));
+}
+
+void Create(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify) {
+  const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
+  auto body = detail::EncodeBody(schema, result);
+  if (!body) return;
+  lmlog::Infof("Schemas API endpoint : %s", endpoint);
+  LogPost(endpoint, verify, *body);
+  result.DoRequest(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
+}
+
+void NewVersion(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify) {
+  const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas/" + schema.Name + "/versions";
+  models::NewSchemaVersion version;
+  version.Version = schema.Version;
+  version.Definition = schema.Definition;
+  version.VersionID = schema.VersionID;
+  version.VersionEnabled = schema.VersionEnabled;
+  version.VersionState = schema.VersionState;
+  auto body = detail::EncodeBody(version, result);
+  if (!body) return;
+  lmlog::Infof("Schema API endpoint : %s", endpoint);
+  LogPost(endpoint, verify, *body);
+  result.DoRequest(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
+}
+
+void Modify(const APIClient& client, Result& result, const std::string& name, const std::string& version,
+            const std::vector<models::SchemaModification>& modifications) {
+  auto body = detail::EncodeBody(modifications, result);
+  if (!body) return;
+  const std::string endpoint = SchemaPath(client, name, version, "modify");
+  lmlog::Infof("Schemas API endpoint : %s", endpoint);
+  lmlog::Infof(
+      "curl -k -X PATCH -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s --data '%s'",
+      endpoint, MaskForLog(*body));
+  result.DoRequest(client, rest::PatchRequest(endpoint).Body(*body));
+}
+
+void Delete(const APIClient& client, Result& result, const std::string& name, const std::string& version) {
+  const std::string endpoint = SchemaPath(client, name, version, "delete");
+  lmlog::Infof("Schemas API endpoint : %s", endpoint);
+  lmlog::Infof("curl -k -X DELETE -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s",
+               endpoint);
+  result.DoRequest(client, rest::DeleteRequest(endpoint));
+}
+
+}  // namespace lumora::api::schemas
