@@ -1,8 +1,7 @@
 #include "plugin/api/topics_ops.h"
 
-#include "hostsdk/http/urlenc.h"
 #include "plugin/api/client_helpers.h"
-#include "plugin/api/common/api_error.h"
+#include "plugin/api/exchange.h"
 
 namespace lumora::api {
 
@@ -10,46 +9,11 @@ namespace rest = hostsdk::rest;
 
 namespace {
 
-// The admin style, keeping the response for its Link header and the body
-// for decoding with the wire tables.
-struct Answer {
-  Status error;
-  std::optional<hostsdk::http::Response> response;
-  std::string body;
-};
-
-Answer Exchange(const APIClient& client, const rest::Request& request) {
-  Answer answer;
-  APIError api_error;
-  rest::ByteBuffer body;
-  rest::Reply reply = client.GetClient().Do(request, &body, &api_error);
-  if (api_error.Present()) {
-    answer.error = MakeError(api_error.Error());
-  } else {
-    answer.error = reply.error;
-  }
-  answer.response = std::move(reply.response);
-  answer.body = std::move(body.data);
-  return answer;
-}
-
-template <class T>
-Expected<T> DecodeBody(const std::string& body) {
-  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return MakeError("empty response body");
-  return models::DecodeText<T>(body);
-}
-
 std::string TopicURL(const APIClient& client, const std::string& name) {
   return client.GetEndpoint() + "/admin/topics/" + PathSegment(name);
 }
 
 }  // namespace
-
-std::string PathSegment(const std::string& name) {
-  if (name == ".") return "%2E";
-  if (name == "..") return "%2E%2E";
-  return hostsdk::http::PathEscape(name);
-}
 
 Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
                             const std::string& filter, int64_t page) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/api/client.h"
+#include "plugin/api/exchange.h"
 #include "plugin/models/topics.h"
 #include "util/expected.h"
 
@@ -42,8 +43,5 @@ Status SetTopicPartitions(const APIClient& client, const std::string& name, int6
 Status DeleteRecordsTopic(const APIClient& client, const std::string& name,
                           const std::map<int64_t, int64_t>& offsets);
 Status DeleteTopic(const APIClient& client, const std::string& name);
-
-// A caller-given name as one path segment.
-std::string PathSegment(const std::string& name);
 
 }  // namespace lumora::api

@@ -1,0 +1,42 @@
+#include "plugin/api/exchange.h"
+
+#include "hostsdk/http/urlenc.h"
+#include "plugin/api/common/api_error.h"
+
+namespace lumora::api {
+
+Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request, ErrorStyle style) {
+  Answer answer;
+  APIError api_error;
+  hostsdk::rest::ByteBuffer body;
+  hostsdk::rest::Reply reply = client.GetClient().Do(request, &body, &api_error);
+  if (api_error.Present()) {
+    answer.error = MakeError(api_error.Error());
+  } else if (reply.error) {
+    answer.error = reply.error;
+  } else if (style == ErrorStyle::kIAM && reply.response && reply.response->status_code > 399) {
+    answer.error = MakeError(reply.response->status);
+  }
+  answer.response = std::move(reply.response);
+  answer.body = std::move(body.data);
+  return answer;
+}
+
+std::string PathSegment(const std::string& name) {
+  if (name == ".") return "%2E";
+  if (name == "..") return "%2E%2E";
+  return hostsdk::http::PathEscape(name);
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) return pieces;
+    start = comma + 1;
+  }
+}
+
+}  // namespace lumora::api

@@ -1,0 +1,77 @@
+#include "plugin/api/groups_ops.h"
+
+#include "plugin/api/client_helpers.h"
+
+namespace lumora::api {
+
+namespace rest = hostsdk::rest;
+
+namespace {
+
+std::string GroupURL(const APIClient& client, const std::string& group) {
+  return client.GetEndpoint() + "/admin/consumergroups/" + PathSegment(group);
+}
+
+void AddPage(rest::Request& request, bool json, int64_t page) {
+  if (page <= 0) return;
+  request.Query("page", std::to_string(page));
+  if (json) request.Query("per_page", "1000");
+}
+
+template <class T>
+Expected<Page<T>> FetchPage(const APIClient& client, const rest::Request& request, bool json, ErrorStyle style) {
+  Answer answer = Exchange(client, request, style);
+  if (answer.error) return *answer.error;
+  Page<T> result;
+  if (json) {
+    result.text = std::move(answer.body);
+    return result;
+  }
+  Expected<T> value = DecodeBody<T>(answer.body);
+  if (!value) return value.error();
+  result.value = std::move(value.value());
+  result.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
+  return result;
+}
+
+}  // namespace
+
+Expected<Page<models::Groups>> Groups(const APIClient& client, bool json, const std::string& filter,
+                                      int64_t page) {
+  rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/consumergroups");
+  if (!filter.empty()) request.Query("group_filter", filter);
+  AddPage(request, json, page);
+  return FetchPage<models::Groups>(client, request, json, ErrorStyle::kAdmin);
+}
+
+Expected<Raw<models::GroupDetail>> GetGroup(const APIClient& client, const std::string& group, bool json) {
+  return Fetch<models::GroupDetail>(client, rest::GetRequest(GroupURL(client, group)), json);
+}
+
+Status DeleteGroup(const APIClient& client, const std::string& group) {
+  return Exchange(client, rest::DeleteRequest(GroupURL(client, group))).error;
+}
+
+Expected<Raw<models::GroupOffsetResults>> UpdateGroupOffsets(const APIClient& client, const std::string& group,
+                                                             const std::string& topic, const std::string& mode,
+                                                             const std::string& value, bool execute, bool json) {
+  const models::GroupOffsetUpdate body{topic, mode, value, execute};
+  return Fetch<models::GroupOffsetResults>(
+      client, rest::PatchRequest(GroupURL(client, group)).Body(models::EncodeText(body)), json);
+}
+
+Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, const ACLFilter& filter,
+                                          int64_t page) {
+  rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/acls");
+  const std::pair<const char*, const std::string*> params[] = {
+      {"resource_type", &filter.ResourceType}, {"resource_name", &filter.ResourceName},
+      {"resource_pattern_type", &filter.ResourcePatternType}, {"principal", &filter.Principal},
+      {"host", &filter.Host}, {"operation", &filter.Operation}, {"permission_type", &filter.PermissionType}};
+  for (const auto& [name, value] : params) {
+    if (!value->empty()) request.Query(name, *value);
+  }
+  AddPage(request, json, page);
+  return FetchPage<models::ACLsResponse>(client, request, json, ErrorStyle::kIAM);
+}
+
+}  // namespace lumora::api

@@ -1,0 +1,43 @@
+// Admin API operations on consumer groups and ACLs. Group ids are escaped
+// as one path segment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/api/exchange.h"
+#include "plugin/models/acls.h"
+#include "plugin/models/groups.h"
+
+namespace lumora::api {
+
+// One page of a listing: the page count is 1 in raw-JSON mode.
+template <class T>
+struct Page {
+  T value{};
+  int64_t pages = 1;
+  std::string text;
+};
+
+Expected<Page<models::Groups>> Groups(const APIClient& client, bool json, const std::string& filter, int64_t page);
+Expected<Raw<models::GroupDetail>> GetGroup(const APIClient& client, const std::string& group, bool json);
+Status DeleteGroup(const APIClient& client, const std::string& group);
+Expected<Raw<models::GroupOffsetResults>> UpdateGroupOffsets(const APIClient& client, const std::string& group,
+                                                             const std::string& topic, const std::string& mode,
+                                                             const std::string& value, bool execute, bool json);
+
+struct ACLFilter {
+  std::string ResourceType;
+  std::string ResourceName;
+  std::string ResourcePatternType;
+  std::string Principal;
+  std::string Host;
+  std::string Operation;
+  std::string PermissionType;
+};
+
+// IAM error style: a refusal without an error body still fails.
+Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, const ACLFilter& filter,
+                                         int64_t page);
+
+}  // namespace lumora::api
