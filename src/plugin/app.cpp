@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "plugin/app_help.h"
 #include "plugin/app_parser.h"
+#include "plugin/commands/help_hook.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/dispatcher.h"
 #include "plugin/i18n/i18n.h"
@@ -38,6 +40,7 @@ AppResult RunCommandApplication(hostsdk::PluginContext& ctx, LumoraPlugin& plugi
   std::cout.flush();
   if (outcome.parse_error) return AppResult{true};
   if (outcome.status != 0) EndRun(outcome.status);
+  commands::InstallCommandHelp(spec.commands, &app::CommandHelp);
   if (outcome.line) Dispatch(ctx, plugin, spec.name, *outcome.line);
   return AppResult{};
 }

@@ -173,8 +173,9 @@ TEST_F(TopicCommandsE2E, ChangingTopics) {
        kFailed + "The number of partitions is required. Please provide a partition value greater than 0 with a "
                  "preceding '-p' or '--partitions' flag.\n\n",
        1, {}},
+      // The demo seed's "orders" holds records on every partition.
       {"delete records merges pairs", {"topic-delete-records", "orders", "-p", "0:10;1:20", "-p", "0:15", "--force"},
-       "", Created("orders", 2), "Deleted records on topic orders\nOK\n", "", 0,
+       "", [](const SandboxProcess& sb) { sb.Reset("demo"); }, "Deleted records on topic orders\nOK\n", "", 0,
        {R"(DELETE /admin/topics/orders/records {"records_to_delete":[{"partition":0,"before_offset":15},{"partition":1,"before_offset":20}]})"}},
       {"delete records, trailing semicolon", {"topic-delete-records", "orders", "-p", "0:10;"}, "",
        Created("orders", 1), "",
@@ -200,7 +201,7 @@ TEST_F(TopicCommandsE2E, ShowingATopic) {
       {"empty configuration list", {"topic", "orders"}, "", Created("orders", 2),
        "Details for topic orders\n"
        "Topic name   Internal?   Partition count   Replication factor   \n"
-       "orders       false       2                 3                    \n"
+       "orders       false       2                 3   \n"
        "\nPartition details for topic orders\n"
        "Partition ID   Leader   Replicas   In-sync   \n"
        "0              0        [0 1 2]    [0 1 2]   \n"

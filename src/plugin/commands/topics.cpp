@@ -6,6 +6,7 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/config_keys.h"
 #include "plugin/commands/helpers.h"
+#include "plugin/commands/help_hook.h"
 #include "plugin/commands/helpers_completion.h"
 #include "plugin/config/config.h"
 #include "plugin/i18n/i18n.h"
@@ -127,6 +128,7 @@ void Topics::Run(const CommandLine& line) {
   if (!config) return;
   if (!line.Args().empty()) {
     ui.Failed(T("INCORRECT_USAGE"));
+    if (Status shown = ShowCommandHelp(ui, "topics")) ui.Failed(shown->message);
     return;
   }
   if (config->Json) {
