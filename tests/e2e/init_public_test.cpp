@@ -11,6 +11,9 @@
 
 #include "support/lm_support.h"
 
+// The case table names only the fields each case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace lumora::testing {
 namespace {
 
@@ -98,6 +101,7 @@ TEST_P(InitPublicE2E, Runs) {
     if (at != std::string::npos) from = at + t.size();
   }
   if (c.stored.empty()) {
+    EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.stderr_text.find("FAILED"), std::string::npos) << r.stderr_text;
     EXPECT_EQ(home.ReadPluginStore(), before);
   } else {
@@ -142,7 +146,9 @@ std::vector<InitCase> Cases() {
                      EXPECT_EQ(Count(j, "/alive"), 1u);
                      EXPECT_EQ(Count(j, "/admin/cluster"), 1u);
                      for (const auto& e : j) {
-                       if (e["path"] == "/alive") EXPECT_FALSE(e["headers"].contains("Authorization"));
+                       if (e["path"] == "/alive") {
+                         EXPECT_FALSE(e["headers"].contains("Authorization"));
+                       }
                      }
                    }});
   cases.push_back({.name = "TrailingSlashProbesTwoSlashes", .args = {"-a", "{base}/"},
@@ -186,13 +192,20 @@ std::vector<InitCase> Cases() {
                    .stdin_text = "1\n", .stored = "{base}", .out_has = {"Select an Lumora instance:"},
                    .out_in_order = {"1. a", "2. b"},
                    .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "/alive"), 1u); }});
+  cases.push_back({.name = "PromptLeftUnanswered",
+                   .instances = json::array({Instance("b", "active", {{"api-url", "{base}/b"}}, "g-b"),
+                                             Instance("a", "active", {{"api-url", "{base}"}}, "g-a")}),
+                   .err_has = {"No Lumora instance was selected."},
+                   .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "/alive"), 0u); }});
   cases.push_back({.name = "NameMatchesOneActiveOneRemoved", .args = {"-i", "x"},
                    .instances = json::array({Instance("x", "removed", {{"api-url", "{base}/old"}}, "g-old"),
                                              Instance("x", "active", {{"api-url", "{base}"}}, "g-new")}),
                    .stored = "{base}", .out_lacks = {"Select an Lumora instance:"},
                    .journal_check = [](const json& j) {
                      for (const auto& e : j) {
-                       if (e["path"] == "/v2/resource_instances") EXPECT_EQ(e["params"]["name"], "x");
+                       if (e["path"] == "/v2/resource_instances") {
+                         EXPECT_EQ(e["params"]["name"], "x");
+                       }
                      }
                    }});
   cases.push_back({.name = "SeveralOfOneName", .args = {"-i", "x"},
@@ -227,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitPublicE2E, ::testing::ValuesIn(Cases()),
 
 TEST(InitPublicCommandLine, RefusesNamespace) {
   TempHome home;
-  home.WriteHostConfig({.iam_token = "Bearer x"});
+  HostConfig host;
+  host.iam_token = "Bearer x";
+  home.WriteHostConfig(host);
   home.StoreEndpoints(kOldEndpoint);
   const json before = home.ReadPluginStore();
   const RunResult r = RunLumora({"init", "--namespace", "kafka"}, home.Env());

@@ -1,5 +1,6 @@
 #include "plugin/commands/init.h"
 
+#include "plugin/commands/actions.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/i18n/i18n.h"
 
@@ -50,5 +51,24 @@ void InitCmd::runForPrivate(Config&) {
                      {{"Error", "Kubernetes access is not available in this build"},
                       {"CLI", "orbctl"}}));
 }
+
+namespace {
+
+// The dispatcher runs init after its own checks, lending what this run has.
+void RunInit(const InitContext& lent, const CommandLine& line) {
+  InitCmd cmd;
+  cmd.ui = &lent.ui;
+  cmd.pluginContext = &lent.context;
+  cmd.apiClientProvider = lent.client_provider;
+  cmd.OrvisConfig = lent.orvis_config;
+  if (IsPublicCloudName(lent.context.CloudName())) {
+    cmd.rcAPIClient = api::NewRCAPIClient(lent.context, lent.resource_controller_endpoint);
+  }
+  cmd.Run(line);
+}
+
+const InitRegistration kInit(&RunInit);
+
+}  // namespace
 
 }  // namespace lumora::commands

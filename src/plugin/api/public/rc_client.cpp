@@ -9,13 +9,6 @@
 #include "plugin/api/common/api_error.h"
 #include "plugin/version/version.h"
 
-#ifndef LUMORA_IAM_HOST_LABEL
-#define LUMORA_IAM_HOST_LABEL "iam."
-#endif
-#ifndef LUMORA_RC_HOST_LABEL
-#define LUMORA_RC_HOST_LABEL "resource-controller."
-#endif
-
 namespace lumora::api {
 namespace {
 
@@ -82,14 +75,6 @@ std::unique_ptr<RCAPIClient> NewRCAPIClient(hostsdk::PluginContext& context, con
   client.DefaultHeader.Set("User-Agent", version::UserAgent());
   client.DefaultHeader.Set("Transaction-Id", hostsdk::authentication::getTransactionID());
   return std::make_unique<rcAPIClient>(rc_endpoint, std::move(client));
-}
-
-std::string ResourceControllerEndpoint(const std::string& iam_endpoint) {
-  const std::string from = LUMORA_IAM_HOST_LABEL;
-  std::string endpoint = iam_endpoint;
-  const size_t at = from.empty() ? std::string::npos : endpoint.find(from);
-  if (at != std::string::npos) endpoint.replace(at, from.size(), LUMORA_RC_HOST_LABEL);
-  return endpoint;
 }
 
 }  // namespace lumora::api

@@ -53,11 +53,4 @@ class RCAPIClient {
 // one Transaction-Id for the client's life; the admin client's HTTP rules.
 std::unique_ptr<RCAPIClient> NewRCAPIClient(hostsdk::PluginContext& context, const std::string& rc_endpoint);
 
-// The resource controller's base URL: the host's IAM endpoint with the
-// first occurrence of the IAM host label replaced by the resource
-// controller's. Both labels are build settings (LUMORA_IAM_HOST_LABEL,
-// LUMORA_RC_HOST_LABEL); an endpoint without the IAM label is kept as it
-// is, which is how a local stand-in serving both services is reached.
-std::string ResourceControllerEndpoint(const std::string& iam_endpoint);
-
 }  // namespace lumora::api

@@ -30,11 +30,5 @@ TEST(ServiceInstances, SortByNameBytewise) {
   EXPECT_EQ(list[2].Name, "b");
 }
 
-TEST(ResourceControllerEndpoint, ReplacesTheFirstIAMLabelOnly) {
-  EXPECT_EQ(ResourceControllerEndpoint("https://iam.cloud.example/iam."),
-            "https://resource-controller.cloud.example/iam.");
-  EXPECT_EQ(ResourceControllerEndpoint("http://127.0.0.1:8080"), "http://127.0.0.1:8080");
-}
-
 }  // namespace
 }  // namespace lumora::api
