@@ -31,15 +31,16 @@ class RecordingTransport : public hostsdk::http::RoundTripper {
 };
 
 // A client whose admin and schema registry endpoints are `base` and whose
-// default Authorization is a fixed token.
+// default Authorization is `authorization`.
 struct RecordingClient {
   std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
   std::unique_ptr<APIClient> client;
 
-  explicit RecordingClient(const std::string& base = "https://lm.example") {
+  explicit RecordingClient(const std::string& base = "https://lm.example",
+                           const std::string& authorization = "Bearer default-token") {
     hostsdk::rest::Client rest;
     rest.HTTPClient.transport = transport;
-    rest.DefaultHeader.Set("Authorization", "Bearer default-token");
+    rest.DefaultHeader.Set("Authorization", authorization);
     Endpoints endpoints;
     endpoints.AdminAPIEndpoint = base;
     endpoints.SchemaRegEndpoint = base + "/registry";
