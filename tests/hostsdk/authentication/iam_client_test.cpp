@@ -1,5 +1,8 @@
 #include "hostsdk/authentication/iam_client.h"
 
+// The same feature switches the installed library was built with.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_ZLIB_SUPPORT
 #include <gtest/gtest.h>
 #include <httplib.h>
 
