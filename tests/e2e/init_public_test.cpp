@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct InitCase {
   std::vector<std::string> out_in_order;
   std::function<void(const json& journal)> journal_check;
 };
+
+void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
 
 std::string WithBase(std::string text, const std::string& base) {
   for (size_t at = text.find("{base}"); at != std::string::npos; at = text.find("{base}", at + base.size())) {
