@@ -34,7 +34,8 @@ function(lm_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${M_DEPS} lm_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LUMORA_BIN=$<TARGET_FILE:lumora>;LUMORA_SANDBOX_BIN=$<TARGET_FILE:lumora-sandbox>;LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The binaries under test are found through paths compiled into the test
+  # support library (tests/support/paths.h), not through the environment.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   add_dependencies(${name} lumora lumora-sandbox)
 endfunction()

@@ -18,8 +18,7 @@ using nlohmann::json;
 // Set LUMORA_UPDATE_GOLDEN=1 to rewrite the golden answers after a
 // deliberate change of the command table or the catalogue.
 std::string GoldenPath(const std::string& name) {
-  const char* source = std::getenv("LUMORA_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tests/e2e/golden/metadata_" + name + ".json";
+  return SourceDir() + "/tests/e2e/golden/metadata_" + name + ".json";
 }
 
 std::string ReadGolden(const std::string& path) {

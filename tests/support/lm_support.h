@@ -53,6 +53,7 @@
 #pragma once
 
 #include "support/http.h"
+#include "support/paths.h"
 #include "support/process.h"
 #include "support/run_lumora.h"
 #include "support/sandbox_process.h"

@@ -1,5 +1,7 @@
 #include "support/sandbox_process.h"
 
+#include "support/paths.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,12 +27,7 @@ std::unique_ptr<SandboxProcess>& Shared() {
 }  // namespace
 
 SandboxProcess::SandboxProcess(std::vector<std::string> flags) {
-  const char* bin = std::getenv("LUMORA_SANDBOX_BIN");
-  if (bin == nullptr || *bin == '\0') {
-    ADD_FAILURE() << "LUMORA_SANDBOX_BIN is not set";
-    return;
-  }
-  std::vector<std::string> args{bin, "--listen", "127.0.0.1:0"};
+  std::vector<std::string> args{SandboxBin(), "--listen", "127.0.0.1:0"};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
