@@ -5,7 +5,7 @@
 
 namespace lumora::api {
 
-Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request, ErrorStyle style) {
+Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request) {
   Answer answer;
   APIError api_error;
   hostsdk::rest::ByteBuffer body;
@@ -14,7 +14,7 @@ Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request, 
     answer.error = MakeError(api_error.Error());
   } else if (reply.error) {
     answer.error = reply.error;
-  } else if (style == ErrorStyle::kIAM && reply.response && reply.response->status_code > 399) {
+  } else if (reply.response && reply.response->status_code > 399) {
     answer.error = MakeError(reply.response->status);
   }
   answer.response = std::move(reply.response);

@@ -1,6 +1,5 @@
 // One admin API exchange that keeps the answer's response (for its Link
-// header and status code) and body (decoded with the wire tables), with
-// the error chosen by the operation's error style.
+// header and status code) and body (decoded with the wire tables).
 #pragma once
 
 #include <optional>
@@ -20,12 +19,10 @@ struct Answer {
   std::string body;
 };
 
-enum class ErrorStyle { kAdmin, kIAM };
-
-// The service's APIError wins, then the REST client's error, then (IAM
-// style only) the status line of an answer above 399.
-Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request,
-                ErrorStyle style = ErrorStyle::kAdmin);
+// The service's APIError wins, then the REST client's error, then the
+// status line of an answer above 399: a refusal whose JSON body carries no
+// error keys is still a failure, whichever service answered.
+Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request);
 
 // A blank success body is an error: a record can't come from nothing.
 template <class T>
@@ -42,9 +39,8 @@ struct Raw {
 };
 
 template <class T>
-Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& request, bool json,
-                       ErrorStyle style = ErrorStyle::kAdmin) {
-  Answer answer = Exchange(client, request, style);
+Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
+  Answer answer = Exchange(client, request);
   if (answer.error) return *answer.error;
   Raw<T> result;
   if (json) {

@@ -19,8 +19,8 @@ void AddPage(rest::Request& request, bool json, int64_t page) {
 }
 
 template <class T>
-Expected<Page<T>> FetchPage(const APIClient& client, const rest::Request& request, bool json, ErrorStyle style) {
-  Answer answer = Exchange(client, request, style);
+Expected<Page<T>> FetchPage(const APIClient& client, const rest::Request& request, bool json) {
+  Answer answer = Exchange(client, request);
   if (answer.error) return *answer.error;
   Page<T> result;
   if (json) {
@@ -41,7 +41,7 @@ Expected<Page<models::Groups>> Groups(const APIClient& client, bool json, const 
   rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/consumergroups");
   if (!filter.empty()) request.Query("group_filter", filter);
   AddPage(request, json, page);
-  return FetchPage<models::Groups>(client, request, json, ErrorStyle::kAdmin);
+  return FetchPage<models::Groups>(client, request, json);
 }
 
 Expected<Raw<models::GroupDetail>> GetGroup(const APIClient& client, const std::string& group, bool json) {
@@ -71,7 +71,7 @@ Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, co
     if (!value->empty()) request.Query(name, *value);
   }
   AddPage(request, json, page);
-  return FetchPage<models::ACLsResponse>(client, request, json, ErrorStyle::kIAM);
+  return FetchPage<models::ACLsResponse>(client, request, json);
 }
 
 }  // namespace lumora::api

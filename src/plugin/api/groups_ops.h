@@ -36,7 +36,6 @@ struct ACLFilter {
   std::string PermissionType;
 };
 
-// IAM error style: a refusal without an error body still fails.
 Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, const ACLFilter& filter,
                                          int64_t page);
 

@@ -147,6 +147,18 @@ TEST(ACLOps, FiltersPagesAndStatusLineFailure) {
   EXPECT_EQ(acls.error().message, "403 Forbidden");
 }
 
+// A refusal whose JSON body has no error keys is a failure for every
+// operation, not only those of the IAM-backed endpoints.
+TEST(AdminOps, RefusalWithoutErrorKeysFailsWithTheStatusLine) {
+  OpsClient c;
+  c.Answer({JsonAnswer(403, R"({"detail":"no"})", "403 Forbidden")});
+  const Status deleted = DeleteTopic(*c.client, "t");
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->message, "403 Forbidden");
+  c.Answer({JsonAnswer(200, R"({"detail":"fine"})")});
+  EXPECT_FALSE(DeleteGroup(*c.client, "g"));
+}
+
 TEST(StatusOp, FallsBackToStatusAndFillsTheCode) {
   struct Row {
     std::string title;
