@@ -27,7 +27,8 @@ std::unique_ptr<SandboxProcess>& Shared() {
 }  // namespace
 
 SandboxProcess::SandboxProcess(std::vector<std::string> flags) {
-  std::vector<std::string> args{SandboxBin(), "--listen", "127.0.0.1:0"};
+  const std::string bin = SandboxBin();
+  std::vector<std::string> args{bin, "--listen", "127.0.0.1:0"};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -41,7 +42,7 @@ SandboxProcess::SandboxProcess(std::vector<std::string> flags) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  int rc = posix_spawn(&pid_, bin, &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid_, bin.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (rc != 0) {
