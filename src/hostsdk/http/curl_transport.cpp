@@ -1,5 +1,5 @@
 // The one place that talks to libcurl.
-#include <curl/curl.h>
+#include "hostsdk/http/curl_api.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,11 +17,11 @@ struct SharedHandle {
   std::mutex mu;
   CURL* easy = nullptr;
   SharedHandle() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    easy = curl_easy_init();
+    curlapi::global_init(CURL_GLOBAL_DEFAULT);
+    easy = curlapi::easy_init();
   }
   ~SharedHandle() {
-    if (easy != nullptr) curl_easy_cleanup(easy);
+    if (easy != nullptr) curlapi::easy_cleanup(easy);
   }
 };
 
@@ -110,7 +110,7 @@ class CurlTransport final : public RoundTripper {
 };
 
 struct SlistFree {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curlapi::slist_free_all(l); }
 };
 
 Expected<Response> CurlTransport::RoundTrip(Request& request) {
@@ -128,22 +128,22 @@ Expected<Response> CurlTransport::RoundTrip(Request& request) {
   std::lock_guard lock(shared.mu);
   CURL* c = shared.easy;
   if (c == nullptr) return fail("the HTTP library could not be initialised");
-  curl_easy_reset(c);
+  curlapi::easy_reset(c);
 
   char errbuf[CURL_ERROR_SIZE] = {0};
   Response response;
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
-  if (timeout_ms > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+  curlapi::easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curlapi::easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curlapi::easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curlapi::easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curlapi::easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curlapi::easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curlapi::easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+  curlapi::easy_setopt(c, CURLOPT_WRITEDATA, &response);
+  curlapi::easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+  curlapi::easy_setopt(c, CURLOPT_HEADERDATA, &response);
+  if (timeout_ms > 0) curlapi::easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
 
   // Explicit proxy settings, so upper-case variables count as well and the
   // choice does not depend on the library's own reading of the environment.
@@ -154,12 +154,12 @@ Expected<Response> CurlTransport::RoundTrip(Request& request) {
     else if (scheme == "http") proxy = Env("HTTP_PROXY", "http_proxy");
     no_proxy = Env("NO_PROXY", "no_proxy");
   }
-  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-  curl_easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
+  curlapi::easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curlapi::easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
 
   if (options_.insecure_skip_verify) {
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   }
 
   // Headers exactly as given: an empty value is sent as an empty header
@@ -167,40 +167,40 @@ Expected<Response> CurlTransport::RoundTrip(Request& request) {
   // defaults are suppressed.
   curl_slist* raw = nullptr;
   for (const auto& [name, values] : request.header.All()) {
-    for (const auto& v : values) raw = curl_slist_append(raw, (v.empty() ? name + ";" : name + ": " + v).c_str());
+    for (const auto& v : values) raw = curlapi::slist_append(raw, (v.empty() ? name + ";" : name + ": " + v).c_str());
   }
-  if (!request.header.Has("Accept")) raw = curl_slist_append(raw, "Accept:");
-  if (!request.header.Has("Content-Type")) raw = curl_slist_append(raw, "Content-Type:");
-  raw = curl_slist_append(raw, "Expect:");
+  if (!request.header.Has("Accept")) raw = curlapi::slist_append(raw, "Accept:");
+  if (!request.header.Has("Content-Type")) raw = curlapi::slist_append(raw, "Content-Type:");
+  raw = curlapi::slist_append(raw, "Expect:");
   std::unique_ptr<curl_slist, SlistFree> headers(raw);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
   const std::string& m = request.method;
   bool wants_empty_body = m == "POST" || m == "PUT" || m == "PATCH";
   if (m == "HEAD") {
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curlapi::easy_setopt(c, CURLOPT_NOBODY, 1L);
   } else if (request.body_stream) {
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
-    curl_easy_setopt(c, CURLOPT_READDATA, request.body_stream.get());
+    curlapi::easy_setopt(c, CURLOPT_POST, 1L);
+    curlapi::easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
+    curlapi::easy_setopt(c, CURLOPT_READDATA, request.body_stream.get());
   } else if (request.body || wants_empty_body) {
     static const std::string kEmpty;
     const std::string& body = request.body ? *request.body : kEmpty;
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+    curlapi::easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curlapi::easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
   } else {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curlapi::easy_setopt(c, CURLOPT_HTTPGET, 1L);
   }
-  if (m != "GET" && m != "POST" && m != "HEAD") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
+  if (m != "GET" && m != "POST" && m != "HEAD") curlapi::easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
 
-  CURLcode rc = curl_easy_perform(c);
+  CURLcode rc = curlapi::easy_perform(c);
   // Nothing of this request may outlive it in the shared handle.
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+  curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+  curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curlapi::easy_strerror(rc));
   if (response.status.empty()) {
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    curlapi::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
     response.status_code = static_cast<int>(code);
     response.status = std::to_string(code) + " " + StatusText(static_cast<int>(code));
   }
@@ -216,8 +216,8 @@ std::shared_ptr<RoundTripper> NewTransport(const TransportOptions& options) {
 void CloseIdleConnections() {
   SharedHandle& shared = Shared();
   std::lock_guard lock(shared.mu);
-  if (shared.easy != nullptr) curl_easy_cleanup(shared.easy);
-  shared.easy = curl_easy_init();
+  if (shared.easy != nullptr) curlapi::easy_cleanup(shared.easy);
+  shared.easy = curlapi::easy_init();
 }
 
 std::shared_ptr<RoundTripper> DefaultTransport() {

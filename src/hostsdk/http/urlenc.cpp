@@ -1,6 +1,6 @@
 #include "hostsdk/http/urlenc.h"
 
-#include <curl/curl.h>
+#include "hostsdk/http/curl_api.h"
 
 namespace lumora::hostsdk::http {
 namespace {
@@ -92,10 +92,10 @@ Expected<Values> ParseQuery(std::string_view query) {
 }
 
 Expected<std::string> MergeQuery(const std::string& url, const Values& extra) {
-  CURLU* u = curl_url();
-  CURLUcode rc = curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  curl_url_cleanup(u);
-  if (rc != CURLUE_OK) return Error{"parse \"" + url + "\": " + curl_url_strerror(rc)};
+  CURLU* u = curlapi::url();
+  CURLUcode rc = curlapi::url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  curlapi::url_cleanup(u);
+  if (rc != CURLUE_OK) return Error{"parse \"" + url + "\": " + curlapi::url_strerror(rc)};
 
   std::string fragment;
   std::string base = url;

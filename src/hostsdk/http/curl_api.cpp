@@ -1,0 +1,105 @@
+#include "hostsdk/http/curl_api.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace lumora::hostsdk::http::curlapi {
+namespace {
+
+struct Api {
+  std::string error;
+  CURLcode (*global_init)(long) = nullptr;
+  CURL* (*easy_init)() = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  void (*easy_reset)(CURL*) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  SetoptFn easy_setopt = nullptr;
+  GetinfoFn easy_getinfo = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
+  CURLU* (*url)() = nullptr;
+  void (*url_cleanup)(CURLU*) = nullptr;
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
+  const char* (*url_strerror)(CURLUcode) = nullptr;
+};
+
+template <class F>
+bool Bind(void* lib, const char* name, F& out, std::string& error) {
+  out = reinterpret_cast<F>(dlsym(lib, name));
+  if (out == nullptr && error.empty()) error = std::string("libcurl lacks ") + name;
+  return out != nullptr;
+}
+
+Api Load() {
+  Api api;
+  // Never unloaded: the process ends after one run.
+  void* lib = nullptr;
+  for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
+    lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (lib != nullptr) break;
+  }
+  if (lib == nullptr) {
+    const char* why = dlerror();
+    api.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
+    return api;
+  }
+  std::string& e = api.error;
+  bool ok = Bind(lib, "curl_global_init", api.global_init, e) & Bind(lib, "curl_easy_init", api.easy_init, e) &
+            Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e) & Bind(lib, "curl_easy_reset", api.easy_reset, e) &
+            Bind(lib, "curl_easy_perform", api.easy_perform, e) &
+            Bind(lib, "curl_easy_strerror", api.easy_strerror, e) &
+            Bind(lib, "curl_easy_setopt", api.easy_setopt, e) & Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e) &
+            Bind(lib, "curl_slist_append", api.slist_append, e) &
+            Bind(lib, "curl_slist_free_all", api.slist_free_all, e) & Bind(lib, "curl_url", api.url, e) &
+            Bind(lib, "curl_url_cleanup", api.url_cleanup, e) & Bind(lib, "curl_url_set", api.url_set, e) &
+            Bind(lib, "curl_url_strerror", api.url_strerror, e);
+  if (!ok) return Api{e};
+  return api;
+}
+
+const Api& Get() {
+  static const Api api = Load();
+  return api;
+}
+
+}  // namespace
+
+bool Available(std::string* why) {
+  if (why != nullptr) *why = Get().error;
+  return Get().error.empty();
+}
+
+CURLcode global_init(long flags) { return Get().global_init ? Get().global_init(flags) : CURLE_FAILED_INIT; }
+CURL* easy_init() { return Get().easy_init ? Get().easy_init() : nullptr; }
+void easy_cleanup(CURL* handle) {
+  if (Get().easy_cleanup && handle != nullptr) Get().easy_cleanup(handle);
+}
+void easy_reset(CURL* handle) {
+  if (Get().easy_reset) Get().easy_reset(handle);
+}
+CURLcode easy_perform(CURL* handle) { return Get().easy_perform ? Get().easy_perform(handle) : CURLE_FAILED_INIT; }
+const char* easy_strerror(CURLcode code) {
+  return Get().easy_strerror ? Get().easy_strerror(code) : Get().error.c_str();
+}
+curl_slist* slist_append(curl_slist* list, const char* text) {
+  return Get().slist_append ? Get().slist_append(list, text) : list;
+}
+void slist_free_all(curl_slist* list) {
+  if (Get().slist_free_all) Get().slist_free_all(list);
+}
+CURLU* url() { return Get().url ? Get().url() : nullptr; }
+void url_cleanup(CURLU* handle) {
+  if (Get().url_cleanup && handle != nullptr) Get().url_cleanup(handle);
+}
+CURLUcode url_set(CURLU* handle, CURLUPart part, const char* content, unsigned int flags) {
+  return (Get().url_set && handle != nullptr) ? Get().url_set(handle, part, content, flags) : CURLUE_OUT_OF_MEMORY;
+}
+const char* url_strerror(CURLUcode code) {
+  return Get().url_strerror ? Get().url_strerror(code) : Get().error.c_str();
+}
+SetoptFn setopt_fn() { return Get().easy_setopt; }
+GetinfoFn getinfo_fn() { return Get().easy_getinfo; }
+
+}  // namespace lumora::hostsdk::http::curlapi
