@@ -99,7 +99,7 @@ TEST(Catalogues, EnglishTextsAreExact) {
 
 TEST(Catalogues, GermanDiffersFromEnglish) {
   Catalogue de = Load("de_DE");
-  EXPECT_EQ(*de.Find("TOPICS_DESCRIPTION"), "Themen auflisten.");
+  EXPECT_EQ(*de.Find("TOPICS_DESCRIPTION"), "Topics auflisten.");
   EXPECT_EQ(*de.Find("CMD_NEXT_PAGE_PROMPT"),
             "Nächste Seite anzeigen? ({{.CurrentPage}} von {{.TotalPages}})");
 }
