@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -12,5 +13,9 @@ namespace lumora {
 // nlohmann::json, insertion order for ordered_json).
 std::string DumpJson(const nlohmann::json& value, int indent = -1);
 std::string DumpJson(const nlohmann::ordered_json& value, int indent = -1);
+
+// Appends `text` as a JSON string literal, byte for byte what DumpJson would
+// write for it, so hot paths can write JSON without building a tree first.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace lumora

@@ -1,16 +1,58 @@
 #include "hostsdk/plugin/plugin_metadata.h"
 
-#include <nlohmann/json.hpp>
-
 #include "util/json_text.h"
 
 namespace lumora::hostsdk {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The answer is written straight to text: it is produced on every start of a
+// metadata request, and building a JSON tree first cost most of that start.
+class Writer {
+ public:
+  // Opens an object or list; members and items are separated as they come.
+  void Open(char bracket) {
+    Separate();
+    out_ += bracket;
+    first_ = true;
+  }
+  void Close(char bracket) {
+    out_ += bracket;
+    first_ = false;
+  }
+  void Key(std::string_view key) {
+    Separate();
+    AppendJsonString(out_, key);
+    out_ += ':';
+    first_ = true;  // the value follows without a comma
+  }
+  void String(std::string_view text) {
+    Separate();
+    AppendJsonString(out_, text);
+  }
+  void Bool(bool value) { Raw(value ? "true" : "false"); }
+  void Int(int64_t value) { Raw(std::to_string(value)); }
+  void Names(const OptionalNames& names) {
+    if (!names) return Raw("null");
+    Open('[');
+    for (const std::string& name : *names) String(name);
+    Close(']');
+  }
+  std::string Take() { return std::move(out_); }
 
-Json Names(const OptionalNames& names) { return names ? Json(*names) : Json(nullptr); }
+ private:
+  void Raw(std::string_view text) {
+    Separate();
+    out_ += text;
+  }
+  void Separate() {
+    if (!first_) out_ += ',';
+    first_ = false;
+  }
+
+  std::string out_;
+  bool first_ = true;
+};
 
 std::vector<std::string> Join(const std::string& name, const OptionalNames& aliases) {
   std::vector<std::string> all{name};
@@ -18,47 +60,47 @@ std::vector<std::string> Join(const std::string& name, const OptionalNames& alia
   return all;
 }
 
-Json ToJson(const VersionType& v) {
-  Json j = Json::object();
-  j["Major"] = v.Major;
-  j["Minor"] = v.Minor;
-  j["Build"] = v.Build;
-  return j;
+void Write(Writer& w, const VersionType& v) {
+  w.Open('{');
+  w.Key("Major"); w.Int(v.Major);
+  w.Key("Minor"); w.Int(v.Minor);
+  w.Key("Build"); w.Int(v.Build);
+  w.Close('}');
 }
 
-Json ToJson(const Namespace& ns) {
-  Json j = Json::object();
-  j["ParentName"] = ns.ParentName;
-  j["Name"] = ns.Name;
-  j["Aliases"] = Names(ns.Aliases);
-  j["Description"] = ns.Description;
-  j["Stage"] = ns.Stage;
-  return j;
+void Write(Writer& w, const Namespace& ns) {
+  w.Open('{');
+  w.Key("ParentName"); w.String(ns.ParentName);
+  w.Key("Name"); w.String(ns.Name);
+  w.Key("Aliases"); w.Names(ns.Aliases);
+  w.Key("Description"); w.String(ns.Description);
+  w.Key("Stage"); w.String(ns.Stage);
+  w.Close('}');
 }
 
-Json ToJson(const Flag& flag) {
-  Json j = Json::object();
-  j["Name"] = flag.Name;
-  j["Description"] = flag.Description;
-  j["HasValue"] = flag.HasValue;
-  j["Hidden"] = flag.Hidden;
-  return j;
+void Write(Writer& w, const Flag& flag) {
+  w.Open('{');
+  w.Key("Name"); w.String(flag.Name);
+  w.Key("Description"); w.String(flag.Description);
+  w.Key("HasValue"); w.Bool(flag.HasValue);
+  w.Key("Hidden"); w.Bool(flag.Hidden);
+  w.Close('}');
 }
 
-Json ToJson(const Command& command) {
-  Json flags = Json::array();
-  for (const Flag& flag : command.Flags) flags.push_back(ToJson(flag));
-  Json j = Json::object();
-  j["Namespace"] = command.Namespace;
-  j["Name"] = command.Name;
-  j["Alias"] = command.Alias;
-  j["Aliases"] = Names(command.Aliases);
-  j["Description"] = command.Description;
-  j["Usage"] = command.Usage;
-  j["Flags"] = std::move(flags);
-  j["Hidden"] = command.Hidden;
-  j["Stage"] = command.Stage;
-  return j;
+void Write(Writer& w, const Command& command) {
+  w.Open('{');
+  w.Key("Namespace"); w.String(command.Namespace);
+  w.Key("Name"); w.String(command.Name);
+  w.Key("Alias"); w.String(command.Alias);
+  w.Key("Aliases"); w.Names(command.Aliases);
+  w.Key("Description"); w.String(command.Description);
+  w.Key("Usage"); w.String(command.Usage);
+  w.Key("Flags"); w.Open('[');
+  for (const Flag& flag : command.Flags) Write(w, flag);
+  w.Close(']');
+  w.Key("Hidden"); w.Bool(command.Hidden);
+  w.Key("Stage"); w.String(command.Stage);
+  w.Close('}');
 }
 
 }  // namespace
@@ -72,22 +114,23 @@ std::vector<std::string> Command::NameAndAliases() const { return Join(Name, Ali
 std::vector<std::string> PluginMetadata::NameAndAliases() const { return Join(Name, Aliases); }
 
 std::string EncodeMetadata(const PluginMetadata& m) {
-  Json namespaces = Json::array();
-  for (const Namespace& ns : m.Namespaces) namespaces.push_back(ToJson(ns));
-  Json commands = Json::array();
-  for (const Command& command : m.Commands) commands.push_back(ToJson(command));
-
-  Json j = Json::object();
-  j["Name"] = m.Name;
-  j["Aliases"] = Names(m.Aliases);
-  j["Version"] = ToJson(m.Version);
-  j["MinCliVersion"] = ToJson(m.MinCliVersion);
-  j["Namespaces"] = std::move(namespaces);
-  j["Commands"] = std::move(commands);
-  j["SDKVersion"] = ToJson(m.SDKVersion);
-  j["DelegateBashCompletion"] = m.DelegateBashCompletion;
-  j["PrivateEndpointSupported"] = m.PrivateEndpointSupported;
-  return DumpJson(j);
+  Writer w;
+  w.Open('{');
+  w.Key("Name"); w.String(m.Name);
+  w.Key("Aliases"); w.Names(m.Aliases);
+  w.Key("Version"); Write(w, m.Version);
+  w.Key("MinCliVersion"); Write(w, m.MinCliVersion);
+  w.Key("Namespaces"); w.Open('[');
+  for (const Namespace& ns : m.Namespaces) Write(w, ns);
+  w.Close(']');
+  w.Key("Commands"); w.Open('[');
+  for (const Command& command : m.Commands) Write(w, command);
+  w.Close(']');
+  w.Key("SDKVersion"); Write(w, m.SDKVersion);
+  w.Key("DelegateBashCompletion"); w.Bool(m.DelegateBashCompletion);
+  w.Key("PrivateEndpointSupported"); w.Bool(m.PrivateEndpointSupported);
+  w.Close('}');
+  return w.Take();
 }
 
 }  // namespace lumora::hostsdk

@@ -1,0 +1,34 @@
+#include "util/json_text.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora {
+namespace {
+
+TEST(JsonText, HostEscapesForMarkupCharacters) {
+  EXPECT_EQ(DumpJson(nlohmann::json{{"u", "<a & b>"}}), R"({"u":"\u003ca \u0026 b\u003e"})");
+}
+
+// The direct string writer must match the tree dump byte for byte: the
+// metadata answer's golden files depend on it.
+TEST(JsonText, DirectStringWriterMatchesTheTreeDump) {
+  const std::string cases[] = {
+      "",
+      "plain text",
+      "quote \" backslash \\ slash /",
+      "\b\f\n\r\t",
+      std::string("\x01\x1f\x7f nul:") + std::string(1, '\0'),
+      "<tag> & more",
+      "Ümlaut, 日本語, emoji \xF0\x9F\x98\x80",
+      "bad utf-8 \xC3\x28 and \xFF end",
+      "{{.CLI}} lm topic [--name] NAME",
+  };
+  for (const std::string& text : cases) {
+    std::string direct;
+    AppendJsonString(direct, text);
+    EXPECT_EQ(direct, DumpJson(nlohmann::json(text))) << text;
+  }
+}
+
+}  // namespace
+}  // namespace lumora
