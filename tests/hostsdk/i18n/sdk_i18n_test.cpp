@@ -33,7 +33,7 @@ TEST(SdkTranslate, FollowsTheHostLocale) {
             "Bitte geben Sie eine Zahl zwischen 1 und 4 ein.");
 
   ASSERT_FALSE(SetLocale("fr-CA").has_value());
-  EXPECT_EQ(T("FAILED"), "FAILED");  // the French catalogue, still in English
+  EXPECT_EQ(T("FAILED"), "ÉCHEC");  // fr-CA finds the French catalogue
 
   ASSERT_FALSE(SetLocale("en_US").has_value());
   EXPECT_EQ(T("FAILED"), "FAILED");

@@ -42,7 +42,7 @@ TEST(Init, HostSettingSelectsGerman) {
   ASSERT_FALSE(InitWithDetected("de_DE", "fr-FR").has_value());
   EXPECT_EQ(CurrentLocale().Active, "de_DE");
   EXPECT_EQ(CurrentLocale().Detected, "fr-FR");
-  EXPECT_EQ(T("TOPICS_DESCRIPTION"), "Themen auflisten.");
+  EXPECT_EQ(T("TOPICS_DESCRIPTION"), "Topics auflisten.");
   EXPECT_EQ(T("NO_INIT", {{"CLI", "orbctl"}}),
             "Das Lumora-Plug-in ist nicht mit einer API-URL initialisiert. Führen Sie 'orbctl lm "
             "init' aus, um die Konfigurationseinstellungen zu initialisieren.");
