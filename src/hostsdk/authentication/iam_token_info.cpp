@@ -102,7 +102,9 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
 }
 
 bool IsTokenExpiredAt(const IAMTokenInfo& info, int64_t now_unix_seconds) {
-  return info.Exp - now_unix_seconds < 5;
+  // "exp" comes from the token: any 64-bit value, so the difference is taken
+  // in a wider type where it cannot overflow.
+  return static_cast<__int128>(info.Exp) - now_unix_seconds < 5;
 }
 
 bool IsTokenExpired(const IAMTokenInfo& info) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "hostsdk/authentication/transaction_id.h"
@@ -55,6 +56,28 @@ TEST(IAMTokenInfo, FiveSecondRule) {
   EXPECT_TRUE(IsTokenExpiredAt(info, 996));   // 4 s left
   EXPECT_FALSE(IsTokenExpiredAt(info, 995));  // 5 s left
   EXPECT_TRUE(IsTokenExpiredAt(info, 2000));
+}
+
+// "exp" is whatever the token says; the extremes of int64 must neither wrap
+// round (INT64_MIN minus now would read as far in the future) nor trip the
+// sanitizer.
+TEST(IAMTokenInfo, ExtremeExpiryTimesCompareWithoutOverflow) {
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  struct Case {
+    int64_t exp, now;
+    bool expired;
+  } cases[] = {
+      {kMin, 1700000000, true}, {kMin, kMax, true},  {kMax, kMin, false},
+      {kMax, 1700000000, false}, {kMax, kMax, true}, {kMin + 4, kMin, true},
+      {kMin + 5, kMin, false},
+  };
+  for (const Case& c : cases) {
+    IAMTokenInfo info;
+    info.Exp = c.exp;
+    EXPECT_EQ(IsTokenExpiredAt(info, c.now), c.expired) << c.exp << " at " << c.now;
+  }
+  EXPECT_TRUE(IsTokenExpired(NewIAMTokenInfo(Jwt(R"({"exp":-9223372036854775808})"))));
 }
 
 TEST(TransactionID, IsVersion4Uuid) {
