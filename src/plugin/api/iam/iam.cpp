@@ -3,6 +3,7 @@
 #include <map>
 
 #include "hostsdk/common/rest/request.h"
+#include "plugin/api/exchange.h"
 #include "plugin/api/schemas/request_body.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/iam.h"
@@ -52,7 +53,7 @@ void AddResourceToTeam(const APIClient& client, Result& result, const std::strin
   models::IAMAddResourceToTeamRequestSpec spec{crn};
   auto body = detail::EncodeBody(spec, result);
   if (!body) return;
-  const std::string endpoint = base + "/idmgmt/identity/api/v1/teams/" + team_id + "/resources";
+  const std::string endpoint = base + "/idmgmt/identity/api/v1/teams/" + PathSegment(team_id) + "/resources";
   lmlog::Infof("Add release to Team Endpoint: %s\n", endpoint);
   lmlog::Infof("CRN: %s\n", crn);
   result.DoRequest(client, rest::PostRequest(endpoint).Set("Authorization", "Bearer " + access_token).Body(*body));
@@ -88,9 +89,10 @@ void CreateIAMServicePolicy(const APIClient& client, Result& result, const std::
   auto body = detail::EncodeBody(spec, result);
   if (!body) return;
   // The scope is the namespace as an already escaped "n/" path, escaped
-  // once more, which is the form the policy service routes on.
-  const std::string endpoint = base + "/iam-pap/acms/v1/scopes/n%252f" + t.Namespace + "/service_ids/iam-" +
-                               t.ServiceID + "/policies";
+  // once more, which is the form the policy service routes on. The fixed
+  // prefix stays as it is; the namespace and the id are one segment each.
+  const std::string endpoint = base + "/iam-pap/acms/v1/scopes/n%252f" + PathSegment(t.Namespace) +
+                               "/service_ids/iam-" + PathSegment(t.ServiceID) + "/policies";
   lmlog::Infof("Create Service Policy API endpoint: %s\n", endpoint);
   lmlog::Infof("Cluster Name: %s\n", t.ClusterName);
   lmlog::Infof("Namespace: %s\n", t.Namespace);

@@ -1,7 +1,7 @@
 #include "plugin/api/kafkausers/kafkausers.h"
 
 #include "hostsdk/common/rest/request.h"
-#include "hostsdk/http/urlenc.h"
+#include "plugin/api/exchange.h"
 #include "plugin/api/schemas/request_body.h"
 #include "plugin/lmlog/lmlog.h"
 
@@ -14,7 +14,7 @@ constexpr const char* kCurlGet =
     "curl -k -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s";
 
 std::string UserEndpoint(const APIClient& client, const std::string& name, const char* what) {
-  const std::string encoded = hostsdk::http::PathEscape(name);
+  const std::string encoded = PathSegment(name);
   lmlog::Infof(std::string("Encoded ") + what + " : %s", encoded);
   const std::string endpoint = client.GetEndpoint() + "/strimzi/kafkauser/" + encoded;
   lmlog::Infof("Kafkauser API endpoint : %s", endpoint);

@@ -1,7 +1,7 @@
 #include "plugin/api/schemas/schemas.h"
 
 #include "hostsdk/common/rest/request.h"
-#include "hostsdk/http/urlenc.h"
+#include "plugin/api/exchange.h"
 #include "plugin/api/schemas/request_body.h"
 #include "plugin/lmlog/lmlog.h"
 
@@ -18,11 +18,15 @@ void LogPost(const std::string& endpoint, bool verify, const std::string& body) 
       endpoint, verify, MaskForLog(body));
 }
 
-// Versioned paths carry the name as given; the bare schema path escapes it.
+// Names and versions come from the command line or from an archive: each is
+// one path segment, so "a/b" with a version reaches the same schema as "a/b"
+// without one, and no name can climb to another resource.
 std::string SchemaPath(const APIClient& client, const std::string& name, const std::string& version,
                        const char* what) {
-  if (!version.empty()) return client.GetSchemaRegEndpoint() + "/schemas/" + name + "/versions/" + version;
-  const std::string encoded = hostsdk::http::PathEscape(name);
+  const std::string encoded = PathSegment(name);
+  if (!version.empty()) {
+    return client.GetSchemaRegEndpoint() + "/schemas/" + encoded + "/versions/" + PathSegment(version);
+  }
   lmlog::Infof(std::string("Encoded schema name to ") + what + " : %s", encoded);
   return client.GetSchemaRegEndpoint() + "/schemas/" + encoded;
 }
@@ -32,8 +36,8 @@ std::string SchemaPath(const APIClient& client, const std::string& name, const s
 void List(const APIClient& client, Result& result, const std::string& name, const std::string& version) {
   std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   if (!name.empty()) {
-    endpoint += "/" + name;
-    if (!version.empty()) endpoint += "/versions/" + version;
+    endpoint += "/" + PathSegment(name);
+    if (!version.empty()) endpoint += "/versions/" + PathSegment(version);
   }
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof("curl -k -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s", endpoint);
@@ -50,7 +54,7 @@ void Create(const APIClient& client, Result& result, const models::NewSchema& sc
 }
 
 void NewVersion(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify) {
-  const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas/" + schema.Name + "/versions";
+  const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas/" + PathSegment(schema.Name) + "/versions";
   models::NewSchemaVersion version;
   version.Version = schema.Version;
   version.Definition = schema.Definition;

@@ -48,14 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SchemaRequests,
     ::testing::Values(
         Case{"ListAll", [](auto& c, auto& r) { List(c, r, "", ""); }, "GET", kBase + "/schemas", ""},
-        Case{"ListOneAsGiven", [](auto& c, auto& r) { List(c, r, "a/b", ""); }, "GET", kBase + "/schemas/a/b", ""},
+        Case{"ListOneEscapesTheName", [](auto& c, auto& r) { List(c, r, "a/b", ""); }, "GET",
+             kBase + "/schemas/a%2Fb", ""},
         Case{"ListVersion", [](auto& c, auto& r) { List(c, r, "s", "2"); }, "GET",
              kBase + "/schemas/s/versions/2", ""},
         Case{"CreateWithoutVerify", [](auto& c, auto& r) { Create(c, r, MakeSchema(), false); }, "POST",
              kBase + "/schemas?verify=false",
              R"({"version":"2.0","definition":"{\"type\":\"record\"}","versionid":3,"name":"a/b","enabled":true})"},
         Case{"NewVersionTakesTheVersionPart", [](auto& c, auto& r) { NewVersion(c, r, MakeSchema(), true); },
-             "POST", kBase + "/schemas/a/b/versions?verify=true",
+             "POST", kBase + "/schemas/a%2Fb/versions?verify=true",
              R"({"version":"2.0","definition":"{\"type\":\"record\"}","versionid":3})"},
         Case{"ModifyEscapesTheName",
              [](auto& c, auto& r) {
@@ -63,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "PATCH", kBase + "/schemas/a%2Fb", R"([{"op":"replace","path":"/state","value":"deprecated"}])"},
         Case{"ModifyVersion", [](auto& c, auto& r) { Modify(c, r, "a/b", "2", {}); }, "PATCH",
-             kBase + "/schemas/a/b/versions/2", "[]"},
+             kBase + "/schemas/a%2Fb/versions/2", "[]"},
         Case{"DeleteEscapesTheName", [](auto& c, auto& r) { Delete(c, r, "a/b", ""); }, "DELETE",
              kBase + "/schemas/a%2Fb", ""},
-        Case{"DeleteVersionAsGiven", [](auto& c, auto& r) { Delete(c, r, "a/b", "2"); }, "DELETE",
-             kBase + "/schemas/a/b/versions/2", ""}),
+        Case{"DeleteVersionEscapesTheName", [](auto& c, auto& r) { Delete(c, r, "a/b", "2"); }, "DELETE",
+             kBase + "/schemas/a%2Fb/versions/2", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SchemaResults, HandTheJSONBodyToTheCaller) {
