@@ -23,18 +23,6 @@ bool SSLDisabled() {
   return value && value->is_boolean() && value->get<bool>();
 }
 
-Status Send(const APIClient& client, const rest::Request& request, rest::Destination success,
-            bool iam_style) {
-  APIError api_error;
-  const rest::Reply reply = client.GetClient().Do(request, std::move(success), &api_error);
-  if (api_error.Present()) return MakeError(api_error.Error());
-  if (reply.error) return reply.error;
-  if (iam_style && reply.response && reply.response->status_code > 399) {
-    return MakeError(reply.response->status);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 http::Client NewHTTPClient(hostsdk::PluginContext& context) {
@@ -70,11 +58,9 @@ std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
 }
 
 Status SendAdmin(const APIClient& client, const rest::Request& request, rest::Destination success) {
-  return Send(client, request, std::move(success), false);
-}
-
-Status SendIAMStyle(const APIClient& client, const rest::Request& request, rest::Destination success) {
-  return Send(client, request, std::move(success), true);
+  APIError api_error;
+  const rest::Reply reply = client.GetClient().Do(request, std::move(success), &api_error);
+  return AnswerError(api_error, reply);
 }
 
 }  // namespace lumora::api

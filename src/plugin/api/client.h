@@ -49,12 +49,9 @@ hostsdk::http::Client NewHTTPClient(hostsdk::PluginContext& context);
 // private platform's access token otherwise) and User-Agent.
 hostsdk::http::Header defaultHeader(hostsdk::PluginContext& context);
 
-// Sending in the admin style: an APIError in the answer wins, else the REST
-// client's error. The IAM style additionally turns an otherwise clean
-// answer with a status above 399 into its status line.
+// Sends and turns the answer into an error as AnswerError does; every
+// service area fails the same way.
 Status SendAdmin(const APIClient& client, const hostsdk::rest::Request& request,
                  hostsdk::rest::Destination success = {});
-Status SendIAMStyle(const APIClient& client, const hostsdk::rest::Request& request,
-                    hostsdk::rest::Destination success = {});
 
 }  // namespace lumora::api

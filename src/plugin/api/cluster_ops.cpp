@@ -98,7 +98,7 @@ StatusAnswer GetStatus(const APIClient& client) {
   if (result.status.Status.empty() && reply.response) {
     result.status.Status = std::to_string(reply.response->status_code);
   }
-  result.error = api_error.Present() ? lumora::Status(MakeError(api_error.Error())) : reply.error;
+  result.error = AnswerError(api_error, reply);
   return result;
 }
 

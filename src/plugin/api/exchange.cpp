@@ -10,13 +10,7 @@ Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request) 
   APIError api_error;
   hostsdk::rest::ByteBuffer body;
   hostsdk::rest::Reply reply = client.GetClient().Do(request, &body, &api_error);
-  if (api_error.Present()) {
-    answer.error = MakeError(api_error.Error());
-  } else if (reply.error) {
-    answer.error = reply.error;
-  } else if (reply.response && reply.response->status_code > 399) {
-    answer.error = MakeError(reply.response->status);
-  }
+  answer.error = AnswerError(api_error, reply);
   answer.response = std::move(reply.response);
   answer.body = std::move(body.data);
   return answer;

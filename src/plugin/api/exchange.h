@@ -20,8 +20,7 @@ struct Answer {
 };
 
 // The service's APIError wins, then the REST client's error, then the
-// status line of an answer above 399: a refusal whose JSON body carries no
-// error keys is still a failure, whichever service answered.
+// ErrorResponse of an answer outside 2xx (AnswerError).
 Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request);
 
 // A blank success body is an error: a record can't come from nothing.

@@ -2,8 +2,11 @@
 // answers: pages, raw-JSON mode, error styles and the health fall-back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "admin_ops_fixture.h"
 #include "plugin/api/cluster_ops.h"
+#include "plugin/api/common/result.h"
 #include "plugin/api/geo_ops.h"
 #include "plugin/api/groups_ops.h"
 #include "plugin/api/service_ops.h"
@@ -135,7 +138,7 @@ TEST(GeoOps, AddingAClusterReturnsItsId) {
   EXPECT_EQ(c.transport->Body(), R"({"name":"east","api_address":"https://e","api_key":"k","skip_ssl_validation":true})");
 }
 
-TEST(ACLOps, FiltersPagesAndStatusLineFailure) {
+TEST(ACLOps, FiltersPagesAndErrorResponseFailure) {
   OpsClient c;
   c.Answer({JsonAnswer(403, R"({"detail":"no"})", "403 Forbidden")});
   ACLFilter filter;
@@ -144,17 +147,57 @@ TEST(ACLOps, FiltersPagesAndStatusLineFailure) {
   auto acls = ACLs(*c.client, true, filter, 2);
   EXPECT_EQ(c.transport->Sent(), "GET " + kBase + "/admin/acls?page=2&per_page=1000&principal=User%3Ax&resource_type=topic");
   ASSERT_FALSE(acls);
-  EXPECT_EQ(acls.error().message, "403 Forbidden");
+  EXPECT_EQ(acls.error().message, R"(Error response from server. Status code: 403; message: {"detail":"no"})");
 }
 
-// A refusal whose JSON body has no error keys is a failure for every
-// operation, not only those of the IAM-backed endpoints.
-TEST(AdminOps, RefusalWithoutErrorKeysFailsWithTheStatusLine) {
+// A refusal whose JSON body decodes but carries none of the error keys is
+// still a refusal: every way of sending reports it as the REST client's
+// ErrorResponse, with the status and the body, never as success.
+TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
+  struct Row {
+    std::string title;
+    std::function<Status(const APIClient&)> call;
+  };
+  auto first = [](auto expected) -> Status {
+    if (expected) return std::nullopt;
+    return expected.error();
+  };
+  const Row rows[] = {
+      {"admin operation without a record", [](auto& c) { return DeleteTopic(c, "orders"); }},
+      {"admin operation with a record", [&](auto& c) { return first(GetTopic(c, "orders", false)); }},
+      {"raw JSON mode", [&](auto& c) { return first(GetTopic(c, "orders", true)); }},
+      {"IAM listing", [&](auto& c) { return first(GetIAMServiceIDs(c, kBase, "b", 1, 10)); }},
+      {"connector configuration", [&](auto& c) { return first(CreateKormSinkConfig(c, {})); }},
+      {"health check", [](auto& c) { return GetStatus(c).error; }},
+      {"plain send", [](auto& c) { return SendAdmin(c, hostsdk::rest::GetRequest(kBase + "/x")); }},
+      {"request holder without a destination",
+       [](auto& c) {
+         Result r;
+         r.DoRequest(c, hostsdk::rest::DeleteRequest(kBase + "/x"));
+         return r.Err;
+       }},
+      {"request holder with a text destination",
+       [](auto& c) {
+         std::string text;
+         Result r;
+         r.Text = &text;
+         r.DoRequest(c, hostsdk::rest::GetRequest(kBase + "/x"));
+         return r.Err;
+       }},
+  };
+  const std::pair<int, std::string> answers[] = {{503, R"({"error":"unavailable"})"}, {403, "{}"}};
+  for (const Row& row : rows) {
+    for (const auto& [code, body] : answers) {
+      SCOPED_TRACE(row.title + " / " + body);
+      OpsClient c;
+      c.Answer({JsonAnswer(code, body)});
+      const Status failed = row.call(*c.client);
+      ASSERT_TRUE(failed.has_value());
+      EXPECT_EQ(failed->message,
+                "Error response from server. Status code: " + std::to_string(code) + "; message: " + body);
+    }
+  }
   OpsClient c;
-  c.Answer({JsonAnswer(403, R"({"detail":"no"})", "403 Forbidden")});
-  const Status deleted = DeleteTopic(*c.client, "t");
-  ASSERT_TRUE(deleted);
-  EXPECT_EQ(deleted->message, "403 Forbidden");
   c.Answer({JsonAnswer(200, R"({"detail":"fine"})")});
   EXPECT_FALSE(DeleteGroup(*c.client, "g"));
 }

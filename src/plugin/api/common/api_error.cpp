@@ -26,6 +26,15 @@ void from_json(const nlohmann::json& j, APIError& e) {
   if (const auto it = j.find("incident_id"); it != j.end() && !it->is_null()) it->get_to(e.IncidentID);
 }
 
+Status AnswerError(const APIError& api_error, const hostsdk::rest::Reply& reply) {
+  if (api_error.Present()) return MakeError(api_error.Error());
+  if (reply.error) return reply.error;
+  if (reply.response && (reply.response->status_code < 200 || reply.response->status_code > 299)) {
+    return MakeError(hostsdk::rest::ErrorResponse{reply.response->status_code, reply.response->body}.Error());
+  }
+  return std::nullopt;
+}
+
 std::string APIError::Error() const {
   if (!IncidentID.empty()) {
     return i18n::T("API_ERROR_RESPONSE_PUBLIC",

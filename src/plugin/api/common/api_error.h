@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hostsdk/common/rest/client.h"
+#include "util/expected.h"
+
 namespace lumora::api {
 
 struct APIError {
@@ -22,6 +25,13 @@ struct APIError {
 };
 
 void from_json(const nlohmann::json& j, APIError& e);
+
+// The error an exchange ended with: the service's APIError when the body
+// carried one, else the REST client's error, else for any answer outside
+// 2xx the ErrorResponse with its status and body. A refusal whose JSON body
+// has none of the error keys ({"error":"unavailable"}) must not pass as
+// success just because it decoded.
+Status AnswerError(const APIError& api_error, const hostsdk::rest::Reply& reply);
 
 // Whether text is a JSON number literal ("-12", "3.5e2").
 bool IsNumberLiteral(const std::string& text);

@@ -11,13 +11,17 @@ namespace lumora::api {
 
 namespace {
 
-// Go-style rendering of a header map, as the log lines have always shown it.
+// Go-style rendering of a header map, as the log lines have always shown it,
+// with the values of secret headers (a truststore password) masked.
 std::string HeaderText(const hostsdk::http::Header& header) {
   std::string text = "map[";
   bool first = true;
   for (const auto& [name, values] : header.All()) {
+    const bool secret = hostsdk::trace::IsSecretHeaderName(name);
     text += (first ? "" : " ") + name + ":[";
-    for (size_t i = 0; i < values.size(); ++i) text += (i ? " " : "") + values[i];
+    for (size_t i = 0; i < values.size(); ++i) {
+      text += (i ? " " : "") + (secret ? std::string(hostsdk::trace::kPrivateDataHidden) : values[i]);
+    }
     text += "]";
     first = false;
   }
@@ -34,14 +38,15 @@ void Result::DoRequest(const APIClient& client, const hostsdk::rest::Request& re
   const auto reply = client.GetClient().Do(request, buffer, &APIErr);
   if (!reply.ok()) {
     Err = reply.error;
-    lmlog::Errorf("Error : %s", reply.error->message);
+    // A refusal's text carries its body, which may hold what was sent.
+    lmlog::Errorf("Error : %s", MaskForLog(reply.error->message));
     return;
   }
   const auto& response = *reply.response;
   lmlog::Infof("Response Headers: %v", HeaderText(response.header));
   lmlog::Infof("Result %d:%s", response.status_code, MaskForLog(buffer->data));
 
-  const Status outcome = APIErr.Present() ? Status(MakeError(APIErr.Error())) : std::nullopt;
+  const Status outcome = AnswerError(APIErr, reply);
   if (!HasValue()) {
     Err = outcome;
     return;

@@ -30,7 +30,7 @@ class rcAPIClient : public RCAPIClient {
     ServiceInstances answer;
     APIError api_error;
     const auto reply = client.Do(request, &answer, &api_error);
-    if (!reply.ok()) return *reply.error;
+    if (const Status failed = AnswerError(api_error, reply)) return *failed;
     if (reply.response && reply.response->status_code == 200) return std::move(answer.Instances);
     return MakeError(api_error.Error());
   }
