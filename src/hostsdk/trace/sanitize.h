@@ -7,11 +7,25 @@ namespace lumora::hostsdk::trace {
 
 inline constexpr const char* kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 
-// Masks secrets in a trace or log text: Authorization and X-Auth* header
-// lines; password, token, apikey, api_key, api-key, passcode and secret form
-// or query parameters; JSON string fields whose key holds password, token or
-// an API key word (without an underscore after it, so token_type stays) or
-// holds secret anywhere; and any "Bearer <token>" credential.
+// Masks secrets in a trace or log text:
+// - lines "Name: value" whose name is a secret header name (below);
+// - password, token, apikey, api_key, api-key, passcode and secret form or
+//   query parameters;
+// - the whole string value of every JSON field whose key is secret (below),
+//   however the value is written (escapes, commas, white space around the
+//   colon);
+// - any "Bearer <token>" credential.
 std::string Sanitize(std::string_view text);
+
+// A JSON key that names a secret: one that is or ends in "key" (api_key,
+// tls_key, apikey), or that contains password, passcode, secret, token or an
+// API key word, in any letter case. "token_type" stays readable: it is the
+// word "Bearer", and a trace without it is harder to read.
+bool IsSecretKey(std::string_view key);
+
+// A header name whose value is a secret: Authorization, Proxy-Authorization,
+// X-Auth*, and any name containing password, token, secret or key (such as
+// Truststore-Password or X-Api-Key), in any letter case.
+bool IsSecretHeaderName(std::string_view name);
 
 }  // namespace lumora::hostsdk::trace

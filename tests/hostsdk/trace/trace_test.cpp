@@ -68,6 +68,47 @@ TEST(SanitizeTest, MasksSecretsAndKeepsTheRest) {
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
 }
 
+// Keys ending in "key", values written any way JSON allows, and header
+// names that hold a secret word; the token's type and lifetime stay.
+TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
+  const std::string m = kMask;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"tls_key":"-----BEGIN PRIVATE KEY-----\nMI,IE\n","tls_cert":"C"})",
+       R"({"tls_key":")" + m + R"(","tls_cert":"C"})"},
+      {R"({"api_key" : "a,b", "apikey":"k", "key":"k2", "ssh-Key":"k3"})",
+       R"({"api_key":")" + m + R"(", "apikey":")" + m + R"(", "key":")" + m + R"(", "ssh-Key":")" + m + R"("})"},
+      {R"({"api\u005fkey":"escaped key","keys":"listed"})", R"({"api\u005fkey":")" + m + R"(","keys":"listed"})"},
+      {"{\n  \"password\"\n    :\t\"p w\\\\\",\n  \"user\": \"u\"\n}",
+       "{\n  \"password\":\"" + m + "\",\n  \"user\": \"u\"\n}"},
+      {R"({"token_type":"Bearer","expires_in":3600,"ims_token":"i","refresh_token_expiration":99})",
+       R"({"token_type":"Bearer","expires_in":3600,"ims_token":")" + m + R"(","refresh_token_expiration":99})"},
+      {R"({"note":"a \"password\": inside","name":"n"})", R"({"note":"a \"password\": inside","name":"n"})"},
+      {"HTTP/1.1 200 OK\r\nTruststore-Password: tp\r\nX-Api-Key: k\r\nKeep-Alive: timeout=5\r\n"
+       "Proxy-Authorization: Basic x\r\nX-Auth-Token: t\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nTruststore-Password: " + m + "\r\nX-Api-Key: " + m + "\r\nKeep-Alive: timeout=5\r\n"
+       "Proxy-Authorization: " + m + "\r\nX-Auth-Token: " + m + "\r\n\r\n"},
+      {"GET /x?pagesize=1&token=abc HTTP/1.1\r\nHost: h\r\n",
+       "GET /x?pagesize=1&token=" + m + " HTTP/1.1\r\nHost: h\r\n"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
+  for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
+}
+
+TEST(SanitizeTest, SecretNames) {
+  for (const char* key : {"api_key", "tls_key", "apikey", "ApiKey", "secret_key", "clientSecret", "password",
+                          "truststore_password", "access_token", "ims_token", "passcode"}) {
+    EXPECT_TRUE(IsSecretKey(key)) << key;
+  }
+  for (const char* key : {"token_type", "expires_in", "name", "keys", "key_id", "monitoring"}) {
+    EXPECT_FALSE(IsSecretKey(key)) << key;
+  }
+  for (const char* name : {"Authorization", "proxy-authorization", "X-Auth-Refresh-Token", "Truststore-Password",
+                           "X-Api-Key", "X-Secret", "Csrf-Token"}) {
+    EXPECT_TRUE(IsSecretHeaderName(name)) << name;
+  }
+  for (const char* name : {"Content-Type", "Keep-Alive", "Link", "Host"}) EXPECT_FALSE(IsSecretHeaderName(name)) << name;
+}
+
 TEST(CleanPathTest, RemovesRedundantParts) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "."}, {"a//b/./c/", "a/b/c"}, {"/a/../../b", "/b"}, {"../x/../y", "../y"}, {"/", "/"}};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "hostsdk/trace/logger.h"
+#include "hostsdk/trace/sanitize.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {
@@ -22,7 +23,10 @@ void ConfigureTrace(const Config& config, const CommandLine& line,
 
   std::string text = "Trace start : " + line.CommandName() + " ";
   for (const auto& [name, value] : options) {
-    text += "--" + name + " " + value + " ";
+    // The log may be pasted into a ticket: an API key or password given on
+    // the command line is named, not shown.
+    const bool secret = hostsdk::trace::IsSecretKey(name) && !value.empty();
+    text += "--" + name + " " + (secret ? std::string(hostsdk::trace::kPrivateDataHidden) : value) + " ";
     if (!line.IsSet(name)) text += "(default) ";
   }
   lmlog::WriteRaw(text + "\n");
