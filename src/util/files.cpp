@@ -23,42 +23,79 @@ std::string DirName(const std::string& path) {
   return path.substr(0, slash);
 }
 
-}  // namespace
+Status Failure(const char* op, const std::string& path, int err, int* error_number) {
+  if (error_number != nullptr) *error_number = err;
+  return MakeError(SysError(op, path, err));
+}
 
-Status WriteFileAtomic(const std::string& path, std::string_view content, mode_t mode) {
-  std::string tmpl = DirName(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".tmpXXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return MakeError(SysError("open", path, errno));
-  auto fail = [&](const char* op) {
-    int err = errno;
-    close(fd);
-    unlink(tmpl.c_str());
-    return MakeError(SysError(op, path, err));
-  };
-  if (fchmod(fd, mode) != 0) return fail("chmod");
+// 0 when every byte was written, else the errno of the failure.
+int WriteAll(int fd, std::string_view content) {
   const char* p = content.data();
   size_t left = content.size();
   while (left > 0) {
     ssize_t n = write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail("write");
+      return errno;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail("sync");
+  return 0;
+}
+
+// The bytes go to a temporary file beside `path`, reach the disk, and are
+// renamed over it: readers see the old content or the new, never a part, and
+// a symbolic link at `path` is replaced rather than written through.
+Status WriteAtomic(const std::string& path, std::string_view content, mode_t mode, int* error_number) {
+  std::string tmpl = DirName(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".tmpXXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return Failure("open", path, errno, error_number);
+  auto fail = [&](const char* op, int err) {
+    close(fd);
+    unlink(tmpl.c_str());
+    return Failure(op, path, err, error_number);
+  };
+  if (fchmod(fd, mode) != 0) return fail("chmod", errno);
+  if (int err = WriteAll(fd, content)) return fail("write", err);
+  if (fsync(fd) != 0) return fail("sync", errno);
   if (close(fd) != 0) {
     int err = errno;
     unlink(tmpl.c_str());
-    return MakeError(SysError("close", path, err));
+    return Failure("close", path, err, error_number);
   }
   if (rename(tmpl.c_str(), path.c_str()) != 0) {
     int err = errno;
     unlink(tmpl.c_str());
-    return MakeError(SysError("rename", path, err));
+    return Failure("rename", path, err, error_number);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+Status WriteFileAtomic(const std::string& path, std::string_view content, mode_t mode) {
+  return WriteAtomic(path, content, mode, nullptr);
+}
+
+Status WriteOutputFile(const std::string& path, std::string_view content, mode_t mode, int* error_number) {
+  if (error_number != nullptr) *error_number = 0;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    // A device or a pipe (/dev/stdout) has no directory to stage a copy in
+    // and nothing to truncate: write into it.
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return Failure("open", path, errno, error_number);
+    const int err = WriteAll(fd, content);
+    close(fd);
+    if (err != 0) return Failure("write", path, err, error_number);
+    return std::nullopt;
+  }
+  // The umask is only readable by setting it; the command logic has one
+  // thread, so putting it back at once is safe.
+  const mode_t mask = umask(0);
+  umask(mask);
+  return WriteAtomic(path, content, mode & ~mask, error_number);
 }
 
 Expected<std::string> ReadFile(const std::string& path) {

@@ -13,6 +13,15 @@ namespace lumora {
 // directory (created with `mode`), are flushed to disk, then renamed over it.
 Status WriteFileAtomic(const std::string& path, std::string_view content, mode_t mode = 0600);
 
+// Writes a command's output file (a certificate, an export archive): like
+// WriteFileAtomic, so a failed write leaves the old file whole and a
+// symbolic link is replaced instead of having its target truncated, with
+// `mode` reduced by the umask as a plain create would. A device or a pipe
+// (/dev/stdout) is written into directly. `error_number`, when given, gets
+// the errno of a failure (EACCES tells a permission problem), else 0.
+Status WriteOutputFile(const std::string& path, std::string_view content, mode_t mode = 0666,
+                       int* error_number = nullptr);
+
 // Reads a whole file. The error message is the system's reason, prefixed by
 // the path in the form "open PATH: reason".
 Expected<std::string> ReadFile(const std::string& path);

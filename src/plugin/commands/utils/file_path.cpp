@@ -48,8 +48,13 @@ std::string PrepareFilePath(const std::string& path, hostsdk::terminal::UI& ui, 
   const std::string abs = absolute.string();
   lmlog::Infof("Absolute path for supplied file param: %s", abs);
 
+  // A symbolic link is judged by what it points at: a link to one of the
+  // user's files is that file, and a dangling one is no file at all. The
+  // writer replaces the link itself (WriteOutputFile), never its target.
   struct stat info {};
-  if (::lstat(abs.c_str(), &info) != 0) {
+  int found = ::lstat(abs.c_str(), &info);
+  if (found == 0 && S_ISLNK(info.st_mode)) found = ::stat(abs.c_str(), &info);
+  if (found != 0) {
     const int err = errno;
     if (err == ENOENT) {
       lmlog::Info("File does not exist. Creating parent directories if required");
@@ -73,6 +78,7 @@ std::string PrepareFilePath(const std::string& path, hostsdk::terminal::UI& ui, 
     ui.Failed(i18n::T("CERTS_DIRECTORY_PASSED_AS_FILENAME", {{"Filename", path}}));
     return "";
   }
+  // A device or a pipe (/dev/stdout) is written into, not replaced.
   if (!S_ISREG(info.st_mode)) return abs;
   if (force || OverwritePrompt(abs, ui)) return abs;
   ui.Failed(i18n::T("CERTS_CANCEL_COMMAND", {{"Filename", abs}}));
