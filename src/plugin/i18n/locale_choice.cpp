@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "plugin/i18n/assets.h"
 #include "plugin/i18n/i18n.h"
 
 namespace lumora::i18n {
@@ -14,8 +15,18 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+bool HasCatalogue(const std::string& locale) {
+  const std::string name = CatalogueResourceName(locale);
+  for (const std::string& stored : AssetNames()) {
+    if (stored == name) return true;
+  }
+  return false;
+}
+
 std::string ChooseLocale(const std::string& host_locale, const std::string& detected) {
-  if (!host_locale.empty()) return host_locale;
+  // A setting we have no catalogue for (pl_PL, en-US) is a wish we cannot
+  // serve, not a reason to refuse every run: the system's locale decides.
+  if (!host_locale.empty() && HasCatalogue(host_locale)) return host_locale;
 
   std::string normalised = detected;
   if (auto hyphen = normalised.find('-'); hyphen != std::string::npos) normalised[hyphen] = '_';

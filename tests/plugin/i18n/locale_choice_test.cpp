@@ -14,7 +14,12 @@ struct ChoiceCase {
 TEST(ChooseLocale, FollowsHostThenSystemThenFallbacks) {
   const ChoiceCase cases[] = {
       {"de_DE", "fr-FR", "de_DE"},
-      {"xx_weird", "fr-FR", "xx_weird"},  // the host setting is taken verbatim
+      {"/de_DE/", "fr-FR", "/de_DE/"},  // taken as written; the resource name drops the slashes
+      // A setting without a catalogue falls through to the system's locale.
+      {"xx_weird", "fr-FR", "fr_FR"},
+      {"pl_PL", "", "en_US"},
+      {"en-US", "", "en_US"},
+      {"de-de", "zh-TW", "zh_Hant"},
       {"", "fr-FR", "fr_FR"},
       {"", "ZH-hans", "zh_Hans"},
       {"", "zh-TW", "zh_Hant"},
@@ -57,14 +62,14 @@ TEST(Init, SystemLocaleWhenHostSettingIsEmpty) {
   EXPECT_EQ(T("TOPICS_DESCRIPTION"), "List the topics.");
 }
 
-TEST(Init, HostSettingWithoutCatalogueFails) {
-  ASSERT_FALSE(InitWithDetected("", "en").has_value());
-  auto err = InitWithDetected("xx_XX", "en-US");
-  ASSERT_TRUE(err.has_value());
-  EXPECT_EQ(err->message, "Asset plugin/i18n/resources/xx_XX.all.json not found");
-  // The catalogue in use is left alone.
+TEST(Init, HostSettingWithoutCatalogueFallsThroughToDetection) {
+  ASSERT_FALSE(InitWithDetected("de_DE", "").has_value());
+  ASSERT_FALSE(InitWithDetected("pl_PL", "").has_value());
   EXPECT_EQ(CurrentLocale().Active, "en_US");
   EXPECT_EQ(T("TOPICS_DESCRIPTION"), "List the topics.");
+  ASSERT_FALSE(InitWithDetected("en-US", "de-DE").has_value());
+  EXPECT_EQ(CurrentLocale().Active, "de_DE");
+  ASSERT_FALSE(InitWithDetected("", "en").has_value());
 }
 
 }  // namespace
