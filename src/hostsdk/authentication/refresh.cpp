@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "hostsdk/authentication/iam_client.h"
+#include "hostsdk/i18n/i18n.h"
 
 namespace lumora::hostsdk::authentication {
 
@@ -18,6 +19,12 @@ Expected<std::string> RefreshIAMToken(PluginContext& context) {
   const IAMTokenClient client(config);
   auto token = client.GetToken(RefreshTokenRequest(context.IAMRefreshToken()));
   if (!token) return token.error();
+  // A proxy or a broken service can answer 2xx with a body that decodes to
+  // nothing; storing that would wipe a refresh token that still works.
+  std::string missing;
+  if (token->AccessToken.empty()) missing = "access_token";
+  if (token->RefreshToken.empty()) missing += (missing.empty() ? "" : ", ") + std::string("refresh_token");
+  if (!missing.empty()) return MakeError(i18n::T("Invalid token: ") + missing);
 
   const std::string stored = token->TokenType + " " + token->AccessToken;
   if (auto failed = context.StoreIAMTokens(stored, token->RefreshToken)) return *failed;
