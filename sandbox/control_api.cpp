@@ -38,6 +38,12 @@ Reply AddFault(Sandbox& sb, const Request& req) {
   f.content_type = b.value("content_type", "application/json");
   f.count = b.value("count", 1);
   f.stall_ms = b.value("stall_ms", 0);
+  if (auto h = b.find("headers"); h != b.end() && h->is_object()) {
+    for (const auto& [name, value] : h->items()) {
+      if (!value.is_string()) return Bad("fault header values are texts");
+      f.headers.emplace_back(name, value.get<std::string>());
+    }
+  }
   if (f.path.empty()) return Bad("a fault needs a path");
   if (f.status == 0 && f.stall_ms <= 0) return Bad("a fault needs a status or a stall");
   sb.Faults().push_back(f);

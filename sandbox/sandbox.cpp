@@ -82,6 +82,7 @@ Reply Sandbox::Handle(Request req) {
       r.status = fault.status;
       r.body = fault.body;
       r.content_type = fault.content_type;
+      r.headers = fault.headers;
       return r;
     }
   }

@@ -42,6 +42,8 @@ struct Fault {
   std::string content_type = "application/json";
   int count = 1;
   int stall_ms = 0;
+  // Extra response headers, so a test can hand the client a secret in one.
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class Sandbox {
