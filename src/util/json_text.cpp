@@ -19,6 +19,31 @@ std::string EscapeHtml(const std::string& text) {
   return out;
 }
 
+// Well-formed UTF-8 as Unicode's table of byte sequences defines it: no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
+  for (size_t i = 0; i < text.size();) {
+    auto b = [&](size_t k) -> unsigned char { return i + k < text.size() ? text[i + k] : 0; };
+    unsigned char c = b(0);
+    size_t len = 0;
+    if (c < 0x80) {
+      len = 1;
+    } else if (in(c, 0xC2, 0xDF)) {
+      len = in(b(1), 0x80, 0xBF) ? 2 : 0;
+    } else if (in(c, 0xE0, 0xEF)) {
+      unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+      len = in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) ? 3 : 0;
+    } else if (in(c, 0xF0, 0xF4)) {
+      unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+      len = in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
+    }
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -26,13 +51,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
   auto plain = [](unsigned char c) {
     return c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
   };
-  for (unsigned char c : text) {
-    if (c >= 0x80) {
-      // Invalid UTF-8 is replaced the way the library does it; keeping one
-      // encoder for such text is simpler than a second validator here.
-      out += DumpJson(nlohmann::json(std::string(text)));
-      return;
-    }
+  if (!IsUtf8(text)) {
+    // Invalid bytes are replaced the way the library does it.
+    out += DumpJson(nlohmann::json(std::string(text)));
+    return;
   }
   out += '"';
   size_t i = 0;

@@ -21,6 +21,9 @@ TEST(JsonText, DirectStringWriterMatchesTheTreeDump) {
       "<tag> & more",
       "Ümlaut, 日本語, emoji \xF0\x9F\x98\x80",
       "bad utf-8 \xC3\x28 and \xFF end",
+      "overlong \xC0\xAF, surrogate \xED\xA0\x80, too high \xF4\x90\x80\x80",
+      "cut short \xE6\x97",
+      "edges \xC2\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
       "{{.CLI}} lm topic [--name] NAME",
   };
   for (const std::string& text : cases) {
