@@ -47,17 +47,21 @@ peak_rss_kb() {
 }
 
 bare_ms=$(median_ms "$bare")
-lumora_ms=$(median_ms "$lumora" SendMetadata)
 bare_kb=$(peak_rss_kb "$bare")
-lumora_kb=$(peak_rss_kb "$lumora" SendMetadata)
-ratio=$(awk -v a="$lumora_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')
+printf '%-30s %12s %14s %8s\n' "" "median (ms)" "peak RSS (KB)" "ratio"
+printf '%-30s %12s %14s\n' "bare C process" "$bare_ms" "$bare_kb"
 
-printf '%-24s %12s %14s\n' "" "median (ms)" "peak RSS (KB)"
-printf '%-24s %12s %14s\n' "bare C process" "$bare_ms" "$bare_kb"
-printf '%-24s %12s %14s\n' "lumora SendMetadata" "$lumora_ms" "$lumora_kb"
-printf 'ratio: %sx (target <= 3x); peak RSS target < 10240 KB\n' "$ratio"
-
+# English, and Japanese (the largest catalogue, nearly every text non-ASCII):
+# only the catalogue in use is decompressed, so the cost should stay flat.
 ok=1
-awk -v r="$ratio" 'BEGIN {exit !(r <= 3)}' || { echo "SLOW: over 3x a bare process start"; ok=0; }
-(( lumora_kb < 10240 )) || { echo "BIG: peak RSS over 10 MB"; ok=0; }
+for locale in en_US ja_JP; do
+  printf '{"CloudName":"","Locale":"%s"}\n' "$locale" > "$home/config/config.json"
+  lumora_ms=$(median_ms "$lumora" SendMetadata)
+  lumora_kb=$(peak_rss_kb "$lumora" SendMetadata)
+  ratio=$(awk -v a="$lumora_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')
+  printf '%-30s %12s %14s %7sx\n' "lumora SendMetadata ($locale)" "$lumora_ms" "$lumora_kb" "$ratio"
+  awk -v r="$ratio" 'BEGIN {exit !(r <= 3)}' || { echo "SLOW: $locale over 3x a bare process start"; ok=0; }
+  (( lumora_kb < 10240 )) || { echo "BIG: $locale peak RSS over 10 MB"; ok=0; }
+done
+echo "targets: ratio <= 3x, peak RSS < 10240 KB"
 (( ok )) && echo "PASS" || exit 1
