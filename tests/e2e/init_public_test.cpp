@@ -163,6 +163,9 @@ std::vector<InitCase> Cases() {
   cases.push_back({.name = "AccessTestOtherCode", .args = {"-a", "{base}"},
                    .faults = {Answer("/admin/cluster", 403, kForbidden)},
                    .err_has = {"Lumora API request failed:\n", "40301"}});
+  cases.push_back({.name = "AccessTestRefusedWithoutErrorKeys", .args = {"-a", "{base}"},
+                   .faults = {Answer("/admin/cluster", 503, R"({"error":"unavailable"})")},
+                   .err_has = {"Lumora API request failed:\n", "503", "unavailable"}});
   cases.push_back({.name = "URLWinsOverInstanceName", .args = {"-a", "{base}", "-i", "lumora-demo"},
                    .stored = "{base}",
                    .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "/v2/resource_instances"), 0u); }});

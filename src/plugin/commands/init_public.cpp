@@ -67,16 +67,12 @@ void InitCmd::runWithURL(Config& config) {
   api::APIError api_error;
   const auto reply = client->GetClient().Do(hostsdk::rest::GetRequest(client->GetEndpoint() + "/admin/cluster"),
                                             &body, &api_error);
-  if (api_error.Present()) {
-    if (api_error.Code == "40100") {
-      ui->Failed(i18n::T("INIT_FAIL_TO_ACCESS_SERVICE_INSTANCE"));
-    } else {
-      ui->Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", api_error.Error()}}));
-    }
+  if (api_error.Present() && api_error.Code == "40100") {
+    ui->Failed(i18n::T("INIT_FAIL_TO_ACCESS_SERVICE_INSTANCE"));
     return;
   }
-  if (!reply.ok()) {
-    ui->Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", reply.error->message}}));
+  if (const Status failed = api::AnswerError(api_error, reply)) {
+    ui->Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", failed->message}}));
     return;
   }
   config.Endpoints.AdminAPIEndpoint = url;
