@@ -184,10 +184,6 @@ TEST_F(SandboxService, TokenLifetimeSettingGivesExpiringTokens) {
 }
 
 TEST_F(SandboxService, GroupsShowLagAndResetInEveryMode) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Hangs in the sanitizer build (normal build passes); under investigation.
-  GTEST_SKIP() << "hangs under AddressSanitizer; tracked in the closing note";
-#endif
   json g = GetJson("/admin/consumergroups/inventory-sync");
   EXPECT_EQ(g["state"], "Empty");
   ASSERT_FALSE(g["offsets"].empty());
@@ -203,9 +199,8 @@ TEST_F(SandboxService, GroupsShowLagAndResetInEveryMode) {
   ASSERT_EQ(preview.size(), 4u);
   EXPECT_EQ(GetJson("/admin/consumergroups/inventory-sync"), g) << "a dry run changes nothing";
   reset(R"({"mode":"latest","execute":true})");
-  for (const auto& o : GetJson("/admin/consumergroups/inventory-sync")["offsets"]) {
-    EXPECT_EQ(o["current_offset"], o["end_offset"]);
-  }
+  json executed = GetJson("/admin/consumergroups/inventory-sync");
+  for (const auto& o : executed["offsets"]) EXPECT_EQ(o["current_offset"], o["end_offset"]);
   json early = reset(R"({"mode":"earliest","execute":true})");
   for (const auto& r : early) EXPECT_EQ(r["offset"], 0);
   json mid = reset(R"({"mode":"datetime","value":"2000-01-01T00:00:00.000Z"})");
