@@ -2,12 +2,14 @@
 // header and status code) and body (decoded with the wire tables).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "hostsdk/common/rest/client.h"
 #include "plugin/api/client.h"
+#include "plugin/api/client_helpers.h"
 #include "plugin/models/wire_codec.h"
 #include "util/expected.h"
 
@@ -37,10 +39,17 @@ struct Raw {
   std::string text;
 };
 
+// One page of a listing: the page count is 1 in raw-JSON mode.
 template <class T>
-Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
-  Answer answer = Exchange(client, request);
-  if (answer.error) return *answer.error;
+struct Page {
+  T value{};
+  int64_t pages = 1;
+  std::string text;
+};
+
+// The answer's body decoded as T, or kept as text in raw-JSON mode.
+template <class T>
+Expected<Raw<T>> DecodeAnswer(Answer& answer, bool json) {
   Raw<T> result;
   if (json) {
     result.text = std::move(answer.body);
@@ -50,6 +59,25 @@ Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& re
   if (!value) return value.error();
   result.value = std::move(value.value());
   return result;
+}
+
+template <class T>
+Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
+  Answer answer = Exchange(client, request);
+  if (answer.error) return *answer.error;
+  return DecodeAnswer<T>(answer, json);
+}
+
+// Fetch plus the page count of the answer's Link header.
+template <class T>
+Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
+  Answer answer = Exchange(client, request);
+  if (answer.error) return *answer.error;
+  Expected<Raw<T>> raw = DecodeAnswer<T>(answer, json);
+  if (!raw) return raw.error();
+  Page<T> page{std::move(raw->value), 1, std::move(raw->text)};
+  if (!json) page.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
+  return page;
 }
 
 // A caller-given name as one path segment, so a "/", "?", "#" or ".." in it

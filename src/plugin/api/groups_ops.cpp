@@ -18,22 +18,6 @@ void AddPage(rest::Request& request, bool json, int64_t page) {
   if (json) request.Query("per_page", "1000");
 }
 
-template <class T>
-Expected<Page<T>> FetchPage(const APIClient& client, const rest::Request& request, bool json) {
-  Answer answer = Exchange(client, request);
-  if (answer.error) return *answer.error;
-  Page<T> result;
-  if (json) {
-    result.text = std::move(answer.body);
-    return result;
-  }
-  Expected<T> value = DecodeBody<T>(answer.body);
-  if (!value) return value.error();
-  result.value = std::move(value.value());
-  result.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
-  return result;
-}
-
 }  // namespace
 
 Expected<Page<models::Groups>> Groups(const APIClient& client, bool json, const std::string& filter,

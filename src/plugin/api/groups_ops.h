@@ -11,14 +11,6 @@
 
 namespace lumora::api {
 
-// One page of a listing: the page count is 1 in raw-JSON mode.
-template <class T>
-struct Page {
-  T value{};
-  int64_t pages = 1;
-  std::string text;
-};
-
 Expected<Page<models::Groups>> Groups(const APIClient& client, bool json, const std::string& filter, int64_t page);
 Expected<Raw<models::GroupDetail>> GetGroup(const APIClient& client, const std::string& group, bool json);
 Status DeleteGroup(const APIClient& client, const std::string& group);

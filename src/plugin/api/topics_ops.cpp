@@ -25,18 +25,9 @@ Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_int
     if (json) request.Query("per_page", "1000");
   }
   request.Query("mode", "cli");
-  Answer answer = Exchange(client, request);
-  if (answer.error) return *answer.error;
-  TopicsPage result;
-  if (json) {
-    result.text = std::move(answer.body);
-    return result;
-  }
-  Expected<models::Topics> names = DecodeBody<models::Topics>(answer.body);
-  if (!names) return names.error();
-  result.topics = std::move(names.value());
-  result.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
-  return result;
+  Expected<Page<models::Topics>> listed = FetchPage<models::Topics>(client, request, json);
+  if (!listed) return listed.error();
+  return TopicsPage{std::move(listed->value), listed->pages, std::move(listed->text)};
 }
 
 Expected<TopicAnswer> GetTopic(const APIClient& client, const std::string& name, bool json) {
