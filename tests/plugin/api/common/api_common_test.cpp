@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <memory>
 #include <thread>
 
 #include "plugin/api/client.h"
@@ -145,63 +146,51 @@ TEST_F(ApiCommon, DoRequestByContentType) {
   Answers answers;
   const APIClient client(Endpoints{}, {}, "api");
   const auto request = hostsdk::rest::GetRequest(answers.Url());
-  struct Rec {
-    int a = 0;
+  // One exchange into a text destination that starts as `text`.
+  struct Run {
+    Result r;
+    std::string text;
+  };
+  auto run = [&](int status, const std::string& type, const std::string& body, std::string text = "") {
+    answers.Set(status, type, body);
+    auto out = std::make_unique<Run>();
+    out->text = std::move(text);
+    out->r.Text = &out->text;
+    out->r.DoRequest(client, request);
+    return out;
   };
 
   {  // JSON into a text destination
-    answers.Set(200, "application/json", R"({"a":1})");
-    std::string text;
-    Result r;
-    r.Text = &text;
-    r.DoRequest(client, request);
-    EXPECT_FALSE(r.Err.has_value());
-    EXPECT_EQ(text, R"({"a":1})");
-    EXPECT_EQ(r.JSON, R"({"a":1})");
+    auto x = run(200, "application/json", R"({"a":1})");
+    EXPECT_FALSE(x->r.Err.has_value());
+    EXPECT_EQ(x->text, R"({"a":1})");
+    EXPECT_EQ(x->r.JSON, R"({"a":1})");
   }
   {  // unsupported type
-    answers.Set(200, "text/html", "<p>");
-    std::string text;
-    Result r;
-    r.Text = &text;
-    r.DoRequest(client, request);
-    ASSERT_TRUE(r.Err.has_value());
-    EXPECT_EQ(r.Err->message, "Content Type text/html is not supported.");
+    auto x = run(200, "text/html", "<p>");
+    ASSERT_TRUE(x->r.Err.has_value());
+    EXPECT_EQ(x->r.Err->message, "Content Type text/html is not supported.");
   }
   {  // plain text lands in Bytes with its headers
-    answers.Set(200, "text/plain", "hello");
-    std::string text;
-    Result r;
-    r.Text = &text;
-    r.DoRequest(client, request);
-    EXPECT_FALSE(r.Err.has_value());
-    EXPECT_EQ(r.Bytes, "hello");
-    EXPECT_EQ(r.Header.Get("Content-Type"), "text/plain");
+    auto x = run(200, "text/plain", "hello");
+    EXPECT_FALSE(x->r.Err.has_value());
+    EXPECT_EQ(x->r.Bytes, "hello");
+    EXPECT_EQ(x->r.Header.Get("Content-Type"), "text/plain");
   }
   {  // an empty answer leaves the destination alone
-    answers.Set(200, "application/json", "");
-    std::string text = "untouched";
-    Result r;
-    r.Text = &text;
-    r.DoRequest(client, request);
-    EXPECT_FALSE(r.Err.has_value());
-    EXPECT_EQ(text, "untouched");
+    auto x = run(200, "application/json", "", "untouched");
+    EXPECT_FALSE(x->r.Err.has_value());
+    EXPECT_EQ(x->text, "untouched");
   }
   {  // the service's error body wins
-    answers.Set(404, "application/json", R"({"error_code":40401,"message":"Topic not found"})");
-    std::string text;
-    Result r;
-    r.Text = &text;
-    r.DoRequest(client, request);
-    ASSERT_TRUE(r.Err.has_value());
-    EXPECT_EQ(r.Err->message, "Error response from server. Status code: 40401. Topic not found");
+    auto x = run(404, "application/json", R"({"error_code":40401,"message":"Topic not found"})");
+    ASSERT_TRUE(x->r.Err.has_value());
+    EXPECT_EQ(x->r.Err->message, "Error response from server. Status code: 40401. Topic not found");
   }
   {  // a non-numeric error code does not decode: the REST client's text
-    answers.Set(400, "application/json", R"({"error_code":"bad"})");
-    Result r;
-    r.DoRequest(client, request);
-    ASSERT_TRUE(r.Err.has_value());
-    EXPECT_EQ(r.Err->message, R"(Error response from server. Status code: 400; message: {"error_code":"bad"})");
+    auto x = run(400, "application/json", R"({"error_code":"bad"})");
+    ASSERT_TRUE(x->r.Err.has_value());
+    EXPECT_EQ(x->r.Err->message, R"(Error response from server. Status code: 400; message: {"error_code":"bad"})");
   }
 }
 
