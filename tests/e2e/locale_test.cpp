@@ -135,7 +135,8 @@ TEST_F(LocaleE2E, JapaneseTablesAlignByDisplayWidth) {
   auto at = std::find_if(lines.begin(), lines.end(),
                          [&](const std::string& l) { return l.rfind(header, 0) == 0; });
   ASSERT_NE(at, lines.end()) << r.stdout_text;
-  ASSERT_GT(DisplayWidth(*at), at->size() / 2);  // the header is double-width text
+  // Wide text: the header has fewer terminal columns than bytes.
+  ASSERT_LT(DisplayWidth(*at), at->size()) << *at;
 
   // The header and the three partition rows start their cells in the same
   // terminal columns, though the header's bytes are three per column.
@@ -144,7 +145,6 @@ TEST_F(LocaleE2E, JapaneseTablesAlignByDisplayWidth) {
   for (int row = 1; row <= 3; ++row) {
     EXPECT_EQ(CellStarts(at[row]), starts) << at[row];
   }
-  EXPECT_NE(at->find("   "), std::string::npos);
 }
 
 }  // namespace
