@@ -80,14 +80,19 @@ OrderedJson EncodeNumberText(const NumberText& value) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+Error LibraryError(const std::exception& e) {
+  std::string_view what = e.what();
+  size_t tag_end = what.rfind("[json.exception.", 0) == 0 ? what.find("] ") : std::string_view::npos;
+  return Error{std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2))};
+}
+
 Expected<OrderedJson> ParseText(std::string_view text) {
   try {
     return OrderedJson::parse(text);
-  } catch (const OrderedJson::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.N] " tag.
-    std::string_view what = e.what();
-    size_t tag_end = what.find("] ");
-    return Error{std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2))};
+  } catch (const OrderedJson::exception& e) {
+    // Any of the library's failures (a syntax error, a number too large for
+    // a double) is a decode failure.
+    return LibraryError(e);
   }
 }
 

@@ -90,6 +90,8 @@ std::string JoinWhere(std::string_view record, std::string_view key);
 Error TypeError(std::string_view found, std::string_view where, std::string_view type);
 OrderedJson EncodeNumberText(const NumberText& value);
 Expected<OrderedJson> ParseText(std::string_view text);
+// The library's message without its "[json.exception.x.N] " tag.
+Error LibraryError(const std::exception& e);
 }  // namespace detail
 
 // ---- Emptiness: what "left out when empty" leaves out ---------------------
@@ -319,7 +321,11 @@ template <class T>
 Expected<T> DecodeText(std::string_view text) {
   Expected<OrderedJson> parsed = detail::ParseText(text);
   if (!parsed) return parsed.error();
-  return Decode<T>(*parsed);
+  try {
+    return Decode<T>(*parsed);
+  } catch (const OrderedJson::exception& e) {
+    return detail::LibraryError(e);
+  }
 }
 
 }  // namespace lumora::models

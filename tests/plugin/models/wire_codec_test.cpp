@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"configs":[{"is_default":"yes"}]})", "ConfigDetail.is_default of type bool"},
         BadCase{R"([1,2])", "array into value of type BrokerDetail"},
         BadCase{R"({"id":1,)", "parse error"},
-        BadCase{"", "parse error"}));
+        BadCase{"", "parse error"},
+        // Out of the double's range: the library throws out_of_range, not
+        // a parse error, and it must still come back as a failure.
+        BadCase{R"({"id":1e400})", "number overflow parsing '1e400'"},
+        BadCase{R"({"host":"x","configs":[{"name":"a","value":-4E648}]})", "number overflow"}));
 
 TEST(Encode, WritesTableOrderWhateverTheInputOrder) {
   EXPECT_EQ(EncodeText(*DecodeText<Broker>(R"({"rack":"r1","port":9093,"host":"h","id":2})")),
