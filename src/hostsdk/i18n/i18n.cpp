@@ -1,13 +1,11 @@
 #include "hostsdk/i18n/i18n.h"
 
 #include "hostsdk/i18n/assets.h"
+#include "hostsdk/i18n/catalogue.h"
 #include "hostsdk/i18n/locale_match.h"
-#include "plugin/i18n/catalogue.h"
 
 namespace lumora::hostsdk::i18n {
 namespace {
-
-using lumora::i18n::Catalogue;
 
 struct State {
   Catalogue catalogue;
@@ -42,7 +40,7 @@ Status SetLocale(const std::string& host_locale) {
 std::string T(std::string_view id, const Args& args) {
   // The SDK speaks English until the host's locale is applied.
   if (!Current().loaded) (void)Load("en_US");
-  return lumora::i18n::Translate(Current().catalogue, id, args);
+  return Translate(Current().catalogue, id, args);
 }
 
 }  // namespace lumora::hostsdk::i18n

@@ -2,14 +2,17 @@
 // trace headers). Each identifier is its own English text.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
-#include "plugin/i18n/i18n.h"
+#include "util/expected.h"
 
 namespace lumora::hostsdk::i18n {
 
-using Args = lumora::i18n::Args;
+// Placeholder values, already in text form (numbers in decimal, errors by
+// their message). A placeholder without a value becomes "<no value>".
+using Args = std::map<std::string, std::string>;
 
 // Switches the SDK catalogue to the host's locale setting; empty or "en_US"
 // keeps English. Fails when a matching catalogue cannot be loaded.

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <vector>
 
-#include "plugin/i18n/i18n.h"
-
 namespace lumora::hostsdk::i18n {
+
+const char* const kSupportedLocales[10] = {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
+                                           "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
+
 namespace {
 
 // Lower-cased, hyphen-joined subtags; empty when the text is no language
@@ -55,7 +57,7 @@ std::string MatchSdkLocale(const std::string& host_locale) {
   }
   std::sort(candidates.begin(), candidates.end());
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
-    for (const char* locale : lumora::i18n::kSupportedLocales) {
+    for (const char* locale : kSupportedLocales) {
       if (TagOf(locale).starts_with(*it)) return locale;
     }
   }

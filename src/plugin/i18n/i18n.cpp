@@ -1,16 +1,14 @@
 #include "plugin/i18n/i18n.h"
 
+#include "hostsdk/i18n/catalogue.h"
 #include "plugin/i18n/assets.h"
-#include "plugin/i18n/catalogue.h"
 #include "plugin/i18n/detection/detector.h"
 #include "plugin/i18n/locale_choice.h"
 
 namespace lumora::i18n {
-
-const char* const kSupportedLocales[10] = {"de_DE", "en_US", "es_ES", "fr_FR", "it_IT",
-                                           "ja_JP", "ko_KR", "pt_BR", "zh_Hans", "zh_Hant"};
-
 namespace {
+
+using hostsdk::i18n::Catalogue;
 
 struct State {
   Locale locale;
@@ -62,7 +60,7 @@ const Locale& CurrentLocale() {
 
 std::string T(std::string_view id, const Args& args) {
   EnsureLoaded();
-  return Translate(Current().catalogue, id, args);
+  return hostsdk::i18n::Translate(Current().catalogue, id, args);
 }
 
 }  // namespace lumora::i18n

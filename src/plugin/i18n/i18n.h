@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "hostsdk/i18n/i18n.h"
+#include "hostsdk/i18n/locale_match.h"
 #include "util/expected.h"
 
 namespace lumora::i18n {
 
-// Placeholder values, already in text form (numbers in decimal, errors by
-// their message). A placeholder without a value becomes "<no value>".
-using Args = std::map<std::string, std::string>;
-
-// The supported locales, in the order that decides the language fallback.
-extern const char* const kSupportedLocales[10];
+using hostsdk::i18n::Args;
+using hostsdk::i18n::kSupportedLocales;
 
 struct Locale {
   std::string Detected;  // what the operating system reported, maybe empty

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "hostsdk/i18n/assets.h"
+#include "hostsdk/i18n/catalogue.h"
 #include "hostsdk/i18n/locale_match.h"
-#include "plugin/i18n/catalogue.h"
 
 namespace lumora::hostsdk::i18n {
 namespace {
@@ -44,10 +44,10 @@ TEST(SdkTranslate, FollowsTheHostLocale) {
 
 TEST(SdkAssets, EveryCatalogueHoldsTheTwentyEnglishIds) {
   std::set<std::string> english;
-  for (const char* l : lumora::i18n::kSupportedLocales) {
+  for (const char* l : kSupportedLocales) {
     auto bytes = Asset(std::string("i18n\\resources\\") + l + ".all.json");
     ASSERT_TRUE(bytes.ok()) << l;
-    auto c = lumora::i18n::Catalogue::Parse(*bytes);
+    auto c = Catalogue::Parse(*bytes);
     ASSERT_TRUE(c.ok()) << l;
     auto all = c->Ids();
     std::set<std::string> ids(all.begin(), all.end());

@@ -2,13 +2,15 @@
 
 #include <set>
 
+#include "hostsdk/i18n/catalogue.h"
 #include "plugin/i18n/assets.h"
-#include "plugin/i18n/catalogue.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/i18n/locale_choice.h"
 
 namespace lumora::i18n {
 namespace {
+
+using hostsdk::i18n::Catalogue;
 
 Catalogue Load(const std::string& locale) {
   auto bytes = Asset(CatalogueResourceName(locale));

@@ -1,8 +1,8 @@
-#include "plugin/i18n/catalogue.h"
+#include "hostsdk/i18n/catalogue.h"
 
 #include <gtest/gtest.h>
 
-namespace lumora::i18n {
+namespace lumora::hostsdk::i18n {
 namespace {
 
 TEST(CatalogueParse, ReadsEntriesEscapesAndLaterWins) {
@@ -59,4 +59,4 @@ TEST(Translate, MissingIdIsTheIdItself) {
 }
 
 }  // namespace
-}  // namespace lumora::i18n
+}  // namespace lumora::hostsdk::i18n

@@ -1,8 +1,8 @@
-#include "plugin/i18n/catalogue.h"
+#include "hostsdk/i18n/catalogue.h"
 
 #include <cstdint>
 
-namespace lumora::i18n {
+namespace lumora::hostsdk::i18n {
 namespace {
 
 // The catalogue is read on every start, so a small dedicated reader for
@@ -253,4 +253,4 @@ std::string Translate(const Catalogue& catalogue, std::string_view id, const Arg
   return FillPlaceholders(*text, args);
 }
 
-}  // namespace lumora::i18n
+}  // namespace lumora::hostsdk::i18n

@@ -1,5 +1,5 @@
-// A parsed message catalogue and the placeholder filling shared by the
-// plugin's and the host SDK's translate operations.
+// A parsed message catalogue and the placeholder filling: the host SDK's
+// translate operation, and the plugin's on top of it.
 #pragma once
 
 #include <deque>
@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plugin/i18n/i18n.h"
+#include "hostsdk/i18n/i18n.h"
 #include "util/expected.h"
 
-namespace lumora::i18n {
+namespace lumora::hostsdk::i18n {
 
 // Parsing only checks the file and indexes it; a text is unescaped when it
 // is looked up, since a run needs few of the hundreds of entries.
@@ -46,4 +46,4 @@ std::string FillPlaceholders(std::string_view text, const Args& args);
 // `id` itself when the catalogue has no such entry.
 std::string Translate(const Catalogue& catalogue, std::string_view id, const Args& args);
 
-}  // namespace lumora::i18n
+}  // namespace lumora::hostsdk::i18n
