@@ -4,8 +4,14 @@ namespace lumora::hostsdk::http {
 
 Expected<Response> Client::Do(Request& request) const {
   if (timeout.count() > 0) {
-    auto limit = Clock::now() + timeout;
-    if (!request.deadline || limit < *request.deadline) request.deadline = limit;
+    // A time-out beyond what the clock can count (HTTPTimeout 9300000000)
+    // would wrap round into the past; it saturates to no deadline at all.
+    const auto now = Clock::now();
+    const auto room = std::chrono::duration_cast<std::chrono::seconds>(Clock::time_point::max() - now);
+    if (timeout < room) {
+      auto limit = now + timeout;
+      if (!request.deadline || limit < *request.deadline) request.deadline = limit;
+    }
   }
   auto rt = transport ? transport : DefaultTransport();
   return rt->RoundTrip(request);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "hostsdk/http/loopback_server.h"
 #include "hostsdk/http/urlenc.h"
@@ -108,6 +109,16 @@ TEST_F(TransportTest, OverallTimeOutEndsTheExchange) {
   auto resp = client.Do(req);
   ASSERT_FALSE(resp);
   EXPECT_THAT(resp.error().message, HasSubstr("timed out"));
+}
+
+// Seconds enough to pass the clock's nanosecond range once added to now: no
+// deadline, rather than one that wrapped round into the past.
+TEST_F(TransportTest, TimeOutBeyondTheClockMeansNoDeadline) {
+  for (long long seconds : {9300000000LL, std::numeric_limits<long long>::max()}) {
+    SCOPED_TRACE(seconds);
+    Client client{nullptr, std::chrono::seconds(seconds)};
+    EXPECT_EQ(Fetch(client), "direct");
+  }
 }
 
 }  // namespace
