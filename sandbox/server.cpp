@@ -14,6 +14,8 @@
 namespace lumora::sandbox {
 namespace {
 
+constexpr size_t kKeepAliveRequests = 1000;
+
 Request Convert(const httplib::Request& in, const std::string& base_url) {
   Request r;
   r.method = in.method;
@@ -76,6 +78,15 @@ int Serve(const ServerOptions& o, Sandbox& sb) {
   } else {
     server = std::make_unique<httplib::Server>();
   }
+  // Loopback clients (curl, the plugin, the tests) send a request and wait
+  // for the whole answer. httplib writes the headers and the body apart, so
+  // with Nagle's algorithm the body waits for the client's delayed
+  // acknowledgement, about 40 ms per request after the first. Accepted
+  // sockets inherit the option from the listening one.
+  server->set_tcp_nodelay(true);
+  // A listing walks hundreds of pages on one connection; closing it every
+  // few requests would make clients pay a new connection each time.
+  server->set_keep_alive_max_count(kKeepAliveRequests);
   const int threads = o.threads;
   server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   std::string base_url;
