@@ -36,7 +36,7 @@ http::Client NewHTTPClient(hostsdk::PluginContext& context) {
   return client;
 }
 
-http::Header defaultHeader(hostsdk::PluginContext& context) {
+http::Header DefaultHeader(hostsdk::PluginContext& context) {
   http::Header header;
   if (IsPublicCloudName(context.CloudName())) {
     header.Set("Authorization", context.IAMToken());
@@ -52,7 +52,7 @@ std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
                                                   hostsdk::PluginContext& context) {
   rest::Client client;
   client.HTTPClient = NewHTTPClient(context);
-  client.DefaultHeader = defaultHeader(context);
+  client.DefaultHeader = DefaultHeader(context);
   const std::string mode = IsPublicCloudName(context.CloudName()) ? "cli" : "api";
   return std::make_unique<APIClient>(endpoints, std::move(client), mode);
 }

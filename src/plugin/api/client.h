@@ -33,7 +33,7 @@ class APIClient {
   std::string mode_;
 };
 
-// Makes the client for one run: NewHTTPClient, defaultHeader, and the mode
+// Makes the client for one run: NewHTTPClient, DefaultHeader, and the mode
 // from the host's cloud name. Header values are read now; a token refreshed
 // later needs a new client.
 std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
@@ -47,7 +47,7 @@ hostsdk::http::Client NewHTTPClient(hostsdk::PluginContext& context);
 
 // Authorization (the stored IAM token on a public cloud, "Bearer " and the
 // private platform's access token otherwise) and User-Agent.
-hostsdk::http::Header defaultHeader(hostsdk::PluginContext& context);
+hostsdk::http::Header DefaultHeader(hostsdk::PluginContext& context);
 
 // Sends and turns the answer into an error as AnswerError does; every
 // service area fails the same way.

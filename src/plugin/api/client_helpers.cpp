@@ -9,7 +9,7 @@
 
 namespace lumora::api {
 
-int64_t getTotalPagesCount(const hostsdk::http::Response* response) {
+int64_t TotalPagesCount(const hostsdk::http::Response* response) {
   if (response == nullptr) return 1;
   for (const auto& link : ParseLinkHeader(response->header.Get("Link"))) {
     if (std::find(link.rels.begin(), link.rels.end(), "last") == link.rels.end()) continue;
@@ -30,7 +30,7 @@ int64_t getTotalPagesCount(const hostsdk::http::Response* response) {
   return 1;
 }
 
-std::vector<models::ConfigDetail> getSortedConfigDetails(const std::map<std::string, std::string>& configs) {
+std::vector<models::ConfigDetail> SortedConfigDetails(const std::map<std::string, std::string>& configs) {
   std::vector<models::ConfigDetail> out;
   for (const auto& [name, value] : configs) {
     models::ConfigDetail detail;
@@ -41,7 +41,7 @@ std::vector<models::ConfigDetail> getSortedConfigDetails(const std::map<std::str
   return out;
 }
 
-std::vector<models::ConfigUpdateDetail> getSortedConfigUpdateDetails(
+std::vector<models::ConfigUpdateDetail> SortedConfigUpdateDetails(
     const std::map<std::string, std::string>& configs, bool reset) {
   std::vector<models::ConfigUpdateDetail> out;
   for (const auto& [name, value] : configs) {
@@ -50,7 +50,7 @@ std::vector<models::ConfigUpdateDetail> getSortedConfigUpdateDetails(
   return out;
 }
 
-std::vector<models::ReplicaAssignment> getReplicaAssignments(
+std::vector<models::ReplicaAssignment> ReplicaAssignments(
     const std::map<int64_t, std::vector<int64_t>>& assignments) {
   std::vector<models::ReplicaAssignment> out;
   for (const auto& [partition, brokers] : assignments) {
@@ -65,18 +65,18 @@ std::vector<models::ReplicaAssignment> getReplicaAssignments(
   return out;
 }
 
-std::vector<models::DeleteRecord> getSortedPartitionOffsets(const std::map<int64_t, int64_t>& offsets) {
+std::vector<models::DeleteRecord> SortedPartitionOffsets(const std::map<int64_t, int64_t>& offsets) {
   std::vector<models::DeleteRecord> out;
   for (const auto& [partition, offset] : offsets) out.push_back(models::DeleteRecord{partition, offset});
   return out;
 }
 
-std::string getBrokerConfigEndpoint(const APIClient& client, int64_t broker_id, bool verbose) {
+std::string BrokerConfigEndpoint(const APIClient& client, int64_t broker_id, bool verbose) {
   return client.GetEndpoint() + "/admin/brokers/" + std::to_string(broker_id) + "/configs" +
          (verbose ? "?verbose=true" : "");
 }
 
-std::string getEntityConfigEndpoint(const APIClient& client,
+std::string EntityConfigEndpoint(const APIClient& client,
                                     const std::vector<std::vector<std::string>>& entity_path) {
   std::string path;
   for (const auto& group : entity_path) {
@@ -87,9 +87,9 @@ std::string getEntityConfigEndpoint(const APIClient& client,
   return client.GetEndpoint() + "/admin/entities/" + path + "/configs";
 }
 
-std::string patchEntityConfigEndpoint(const APIClient& client,
+std::string PatchEntityConfigEndpoint(const APIClient& client,
                                       const std::vector<std::vector<std::string>>& entity_path) {
-  return getEntityConfigEndpoint(client, entity_path);
+  return EntityConfigEndpoint(client, entity_path);
 }
 
 }  // namespace lumora::api

@@ -17,20 +17,20 @@ class APIClient;
 
 // The "page" of the Link header's rel="last" URI (0 when not a number); 1
 // when there is no response, no such link, or no page in it.
-int64_t getTotalPagesCount(const hostsdk::http::Response* response);
+int64_t TotalPagesCount(const hostsdk::http::Response* response);
 
-std::vector<models::ConfigDetail> getSortedConfigDetails(const std::map<std::string, std::string>& configs);
-std::vector<models::ConfigUpdateDetail> getSortedConfigUpdateDetails(
+std::vector<models::ConfigDetail> SortedConfigDetails(const std::map<std::string, std::string>& configs);
+std::vector<models::ConfigUpdateDetail> SortedConfigUpdateDetails(
     const std::map<std::string, std::string>& configs, bool reset);
-std::vector<models::ReplicaAssignment> getReplicaAssignments(
+std::vector<models::ReplicaAssignment> ReplicaAssignments(
     const std::map<int64_t, std::vector<int64_t>>& assignments);
-std::vector<models::DeleteRecord> getSortedPartitionOffsets(const std::map<int64_t, int64_t>& offsets);
+std::vector<models::DeleteRecord> SortedPartitionOffsets(const std::map<int64_t, int64_t>& offsets);
 
-std::string getBrokerConfigEndpoint(const APIClient& client, int64_t broker_id, bool verbose);
+std::string BrokerConfigEndpoint(const APIClient& client, int64_t broker_id, bool verbose);
 // Each group is an entity type followed by its name, e.g. {{"users", "alice"}}.
-std::string getEntityConfigEndpoint(const APIClient& client,
+std::string EntityConfigEndpoint(const APIClient& client,
                                     const std::vector<std::vector<std::string>>& entity_path);
-std::string patchEntityConfigEndpoint(const APIClient& client,
+std::string PatchEntityConfigEndpoint(const APIClient& client,
                                       const std::vector<std::vector<std::string>>& entity_path);
 
 }  // namespace lumora::api

@@ -12,7 +12,7 @@ namespace {
 template <class Record>
 std::string ConfigsBody(const ConfigMap& configs, bool reset) {
   Record record;
-  if (!configs.empty()) record.Configs = getSortedConfigUpdateDetails(configs, reset);
+  if (!configs.empty()) record.Configs = SortedConfigUpdateDetails(configs, reset);
   return models::EncodeText(record);
 }
 
@@ -47,7 +47,7 @@ Expected<Raw<models::BrokerDetail>> GetBroker(const APIClient& client, int64_t b
 
 Expected<Raw<models::BrokerConfigs>> GetBrokerConfig(const APIClient& client, int64_t broker_id,
                                                      const std::string& filter, bool verbose, bool json) {
-  rest::Request request = rest::GetRequest(getBrokerConfigEndpoint(client, broker_id, verbose));
+  rest::Request request = rest::GetRequest(BrokerConfigEndpoint(client, broker_id, verbose));
   if (!filter.empty()) request.Query("config_filter", filter);
   return Fetch<models::BrokerConfigs>(client, request, json);
 }
@@ -59,14 +59,14 @@ Status UpdateBrokerConfig(const APIClient& client, int64_t broker_id, const Conf
 
 Expected<Raw<models::EntityConfigs>> GetEntityConfig(const APIClient& client, const EntityPath& entity,
                                                      bool json) {
-  return Fetch<models::EntityConfigs>(client, rest::GetRequest(getEntityConfigEndpoint(client, entity)), json);
+  return Fetch<models::EntityConfigs>(client, rest::GetRequest(EntityConfigEndpoint(client, entity)), json);
 }
 
 Status UpdateEntityConfig(const APIClient& client, const EntityPath& entity, const ConfigMap& configs,
                           bool reset) {
   // The entity endpoint takes the bare list, without a wrapping record.
-  const models::List<models::ConfigUpdateDetail> list = getSortedConfigUpdateDetails(configs, reset);
-  return Patch(client, patchEntityConfigEndpoint(client, entity), models::EncodeText(list));
+  const models::List<models::ConfigUpdateDetail> list = SortedConfigUpdateDetails(configs, reset);
+  return Patch(client, PatchEntityConfigEndpoint(client, entity), models::EncodeText(list));
 }
 
 StatusAnswer GetStatus(const APIClient& client) {

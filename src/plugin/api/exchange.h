@@ -68,6 +68,14 @@ Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& re
   return DecodeAnswer<T>(answer, json);
 }
 
+// Fetch of the record alone, for operations without a raw-JSON mode.
+template <class T>
+Expected<T> FetchRecord(const APIClient& client, const hostsdk::rest::Request& request) {
+  Expected<Raw<T>> answer = Fetch<T>(client, request, false);
+  if (!answer) return answer.error();
+  return std::move(answer->value);
+}
+
 // Fetch plus the page count of the answer's Link header.
 template <class T>
 Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
@@ -76,7 +84,7 @@ Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Reques
   Expected<Raw<T>> raw = DecodeAnswer<T>(answer, json);
   if (!raw) return raw.error();
   Page<T> page{std::move(raw->value), 1, std::move(raw->text)};
-  if (!json) page.pages = getTotalPagesCount(answer.response ? &*answer.response : nullptr);
+  if (!json) page.pages = TotalPagesCount(answer.response ? &*answer.response : nullptr);
   return page;
 }
 

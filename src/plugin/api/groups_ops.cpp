@@ -48,9 +48,9 @@ Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, co
                                           int64_t page) {
   rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/acls");
   const std::pair<const char*, const std::string*> params[] = {
-      {"resource_type", &filter.ResourceType}, {"resource_name", &filter.ResourceName},
-      {"resource_pattern_type", &filter.ResourcePatternType}, {"principal", &filter.Principal},
-      {"host", &filter.Host}, {"operation", &filter.Operation}, {"permission_type", &filter.PermissionType}};
+      {"resource_type", &filter.resource_type}, {"resource_name", &filter.resource_name},
+      {"resource_pattern_type", &filter.resource_pattern_type}, {"principal", &filter.principal},
+      {"host", &filter.host}, {"operation", &filter.operation}, {"permission_type", &filter.permission_type}};
   for (const auto& [name, value] : params) {
     if (!value->empty()) request.Query(name, *value);
   }

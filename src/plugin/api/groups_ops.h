@@ -18,14 +18,15 @@ Expected<Raw<models::GroupOffsetResults>> UpdateGroupOffsets(const APIClient& cl
                                                              const std::string& topic, const std::string& mode,
                                                              const std::string& value, bool execute, bool json);
 
+// Each non-empty field narrows the listing.
 struct ACLFilter {
-  std::string ResourceType;
-  std::string ResourceName;
-  std::string ResourcePatternType;
-  std::string Principal;
-  std::string Host;
-  std::string Operation;
-  std::string PermissionType;
+  std::string resource_type;
+  std::string resource_name;
+  std::string resource_pattern_type;
+  std::string principal;
+  std::string host;
+  std::string operation;
+  std::string permission_type;
 };
 
 Expected<Page<models::ACLsResponse>> ACLs(const APIClient& client, bool json, const ACLFilter& filter,

@@ -1,6 +1,5 @@
 // Admin API operations outside the Kafka resources: mirroring topic
-// selection, connector configuration templates and the IAM service ids,
-// API keys and policies (whose callers pass the IAM service's base URL).
+// selection and connector configuration templates.
 #pragma once
 
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "plugin/api/exchange.h"
 #include "plugin/models/connectors.h"
-#include "plugin/models/iam.h"
 #include "plugin/models/mirroring.h"
 
 namespace lumora::api {
@@ -22,17 +20,5 @@ Expected<models::KormConnectorConfigResponse> CreateKormSinkConfig(const APIClie
                                                                    const models::KormConnectorConfigRequest& request);
 Expected<models::KormConnectorConfigResponse> CreateKormSourceConfig(
     const APIClient& client, const models::KormConnectorConfigRequest& request);
-
-Expected<models::IAMServiceIDsResponse> GetIAMServiceIDs(const APIClient& client, const std::string& base,
-                                                         const std::string& bound_to, int64_t page,
-                                                         int64_t page_size);
-Expected<models::IAMServiceAPIKeysResponse> GetIAMServiceAPIKeys(const APIClient& client, const std::string& base,
-                                                                 const std::string& bound_to, int64_t page,
-                                                                 int64_t page_size);
-Expected<models::IAMServiceIDDetail> GetIAMServiceID(const APIClient& client, const std::string& base,
-                                                     const std::string& service_id);
-Expected<models::IAMServicePoliciesResponse> GetIAMServicePolicies(const APIClient& client, const std::string& base,
-                                                                   const std::string& account_id,
-                                                                   const std::string& service_id);
 
 }  // namespace lumora::api

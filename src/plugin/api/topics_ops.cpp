@@ -52,7 +52,7 @@ Status CreateTopic(const APIClient& client, const std::string& name, int64_t par
   body.Name = name;
   body.PartitionCount = partitions;
   body.ReplicationFactor = replication_factor;
-  if (!configs.empty()) body.Configs = getSortedConfigDetails(configs);
+  if (!configs.empty()) body.Configs = SortedConfigDetails(configs);
   return Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/topics")
                               .Body(models::EncodeText(body)))
       .error;
@@ -61,7 +61,7 @@ Status CreateTopic(const APIClient& client, const std::string& name, int64_t par
 Status UpdateTopic(const APIClient& client, const std::string& name,
                    const std::map<std::string, std::string>& configs, bool reset) {
   models::TopicUpdate body;
-  if (!configs.empty()) body.Configs = getSortedConfigUpdateDetails(configs, reset);
+  if (!configs.empty()) body.Configs = SortedConfigUpdateDetails(configs, reset);
   return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
 }
 
@@ -69,14 +69,14 @@ Status SetTopicPartitions(const APIClient& client, const std::string& name, int6
                           const std::map<int64_t, std::vector<int64_t>>& assignments) {
   models::TopicUpdate body;
   body.PartitionCount = partitions;
-  if (!assignments.empty()) body.ReplicaAssignments = getReplicaAssignments(assignments);
+  if (!assignments.empty()) body.ReplicaAssignments = ReplicaAssignments(assignments);
   return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
 }
 
 Status DeleteRecordsTopic(const APIClient& client, const std::string& name,
                           const std::map<int64_t, int64_t>& offsets) {
   models::TopicDeleteRecords body;
-  if (!offsets.empty()) body.RecordsToDelete = getSortedPartitionOffsets(offsets);
+  if (!offsets.empty()) body.RecordsToDelete = SortedPartitionOffsets(offsets);
   return Exchange(client, rest::DeleteRequest(TopicURL(client, name) + "/records").Body(models::EncodeText(body)))
       .error;
 }

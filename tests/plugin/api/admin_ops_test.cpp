@@ -6,9 +6,10 @@
 
 #include "admin_ops_fixture.h"
 #include "plugin/api/cluster_ops.h"
-#include "plugin/api/common/result.h"
+#include "plugin/api/common/service_call.h"
 #include "plugin/api/geo_ops.h"
 #include "plugin/api/groups_ops.h"
+#include "plugin/api/iam/iam.h"
 #include "plugin/api/service_ops.h"
 #include "plugin/api/topics_ops.h"
 
@@ -116,7 +117,7 @@ TEST(AdminOps, RequestsAndBodies) {
        "GET " + kBase + "/admin/brokers/2/configs?config_filter=log%2A&verbose=true", ""},
       {"group offsets", [](const APIClient& a) { (void)UpdateGroupOffsets(a, "g/1", "t", "earliest", "", true, false); },
        "PATCH " + kBase + "/admin/consumergroups/g%2F1", R"({"topic":"t","mode":"earliest","execute":true})"},
-      {"IAM policies", [](const APIClient& a) { (void)GetIAMServicePolicies(a, "https://iam.example", "acc", "S1"); },
+      {"IAM policies", [](const APIClient& a) { (void)iam::GetIAMServicePolicies(a, "https://iam.example", "acc", "S1"); },
        "GET https://iam.example/iam-pap/acms/v1/scopes/n%252facc/service_ids/iam-S1/policies", ""},
   };
   for (const Row& row : rows) {
@@ -142,8 +143,8 @@ TEST(ACLOps, FiltersPagesAndErrorResponseFailure) {
   OpsClient c;
   c.Answer({JsonAnswer(403, R"({"detail":"no"})", "403 Forbidden")});
   ACLFilter filter;
-  filter.ResourceType = "topic";
-  filter.Principal = "User:x";
+  filter.resource_type = "topic";
+  filter.principal = "User:x";
   auto acls = ACLs(*c.client, true, filter, 2);
   EXPECT_EQ(c.transport->Sent(), "GET " + kBase + "/admin/acls?page=2&per_page=1000&principal=User%3Ax&resource_type=topic");
   ASSERT_FALSE(acls);
@@ -166,24 +167,14 @@ TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
       {"admin operation without a record", [](auto& c) { return DeleteTopic(c, "orders"); }},
       {"admin operation with a record", [&](auto& c) { return first(GetTopic(c, "orders", false)); }},
       {"raw JSON mode", [&](auto& c) { return first(GetTopic(c, "orders", true)); }},
-      {"IAM listing", [&](auto& c) { return first(GetIAMServiceIDs(c, kBase, "b", 1, 10)); }},
+      {"IAM listing", [&](auto& c) { return first(iam::GetIAMServiceIDs(c, kBase, "b", 1, 10)); }},
       {"connector configuration", [&](auto& c) { return first(CreateKormSinkConfig(c, {})); }},
       {"health check", [](auto& c) { return GetStatus(c).error; }},
       {"plain send", [](auto& c) { return SendAdmin(c, hostsdk::rest::GetRequest(kBase + "/x")); }},
-      {"request holder without a destination",
-       [](auto& c) {
-         Result r;
-         r.DoRequest(c, hostsdk::rest::DeleteRequest(kBase + "/x"));
-         return r.Err;
-       }},
-      {"request holder with a text destination",
-       [](auto& c) {
-         std::string text;
-         Result r;
-         r.Text = &text;
-         r.DoRequest(c, hostsdk::rest::GetRequest(kBase + "/x"));
-         return r.Err;
-       }},
+      {"service call whose answer is not read",
+       [&](auto& c) { return first(CallServiceWithoutAnswer(c, hostsdk::rest::DeleteRequest(kBase + "/x"))); }},
+      {"service call that reads the answer",
+       [&](auto& c) { return first(CallService(c, hostsdk::rest::GetRequest(kBase + "/x"))); }},
   };
   const std::pair<int, std::string> answers[] = {{503, R"({"error":"unavailable"})"}, {403, "{}"}};
   for (const Row& row : rows) {
@@ -225,7 +216,9 @@ TEST(StatusOp, FallsBackToStatusAndFillsTheCode) {
     StatusAnswer answer = GetStatus(*c.client);
     ASSERT_EQ(c.transport->requests.size(), row.requests);
     EXPECT_EQ(c.transport->Sent(0), "GET " + kBase + "/liveness");
-    if (row.requests == 2) EXPECT_EQ(c.transport->Sent(1), "GET " + kBase + "/status");
+    if (row.requests == 2) {
+      EXPECT_EQ(c.transport->Sent(1), "GET " + kBase + "/status");
+    }
     EXPECT_EQ(answer.status.Status, row.status);
     EXPECT_EQ(answer.error.has_value(), row.failed);
   }

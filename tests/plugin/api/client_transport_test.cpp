@@ -141,7 +141,7 @@ TEST_F(ClientTransport, SelfSignedServerRefusedUnlessSSLDisabled) {
 TEST_F(ClientTransport, DefaultHeaders) {
   Home pub({.cloud_name = "nvcloud", .iam_token = "Bearer public-token"});
   auto context = hostsdk::InitPluginContext("lumora");
-  EXPECT_EQ(defaultHeader(context).Get("Authorization"), "Bearer public-token");
+  EXPECT_EQ(DefaultHeader(context).Get("Authorization"), "Bearer public-token");
   EXPECT_EQ(NewAPIClientFromConfig(Endpoints{"u", "", "s"}, context)->Mode(), "cli");
 }
 

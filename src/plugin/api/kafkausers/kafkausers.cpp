@@ -2,7 +2,6 @@
 
 #include "hostsdk/common/rest/request.h"
 #include "plugin/api/exchange.h"
-#include "plugin/api/schemas/request_body.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::api::kafkausers {
@@ -23,51 +22,51 @@ std::string UserEndpoint(const APIClient& client, const std::string& name, const
 
 }  // namespace
 
-void List(const APIClient& client, Result& result) {
+ServiceExpected<ServiceAnswer> List(const APIClient& client) {
   const std::string endpoint = client.GetEndpoint() + "/strimzi/kafkauser";
   lmlog::Infof("Kafkauser API endpoint : %s", endpoint);
   lmlog::Infof(kCurlGet, endpoint);
-  result.DoRequest(client, rest::GetRequest(endpoint));
+  return CallService(client, rest::GetRequest(endpoint));
 }
 
-void Get(const APIClient& client, Result& result, const std::string& name) {
+ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& name) {
   const std::string endpoint = UserEndpoint(client, name, "KafkaUser name to get");
   lmlog::Infof(kCurlGet, endpoint);
-  result.DoRequest(client, rest::GetRequest(endpoint));
+  return CallService(client, rest::GetRequest(endpoint));
 }
 
-void CreateWithConfig(const APIClient& client, Result& result, const models::KafkauserWithConfig& user) {
-  auto body = detail::EncodeBody(user, result);
-  if (!body) return;
+ServiceExpected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user) {
+  const Expected<std::string> body = EncodeRequestBody(user);
+  if (!body) return body.error();
   const std::string endpoint = client.GetEndpoint() + "/strimzi/ui/kafkauser";
   lmlog::Infof("Kafkauser API endpoint : %s", endpoint);
   lmlog::Infof(
       "curl -k -X POST -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s --data '%s'",
       endpoint, MaskForLog(*body));
-  result.DoRequest(client, rest::PostRequest(endpoint).Body(*body));
+  return CallService(client, rest::PostRequest(endpoint).Body(*body));
 }
 
-void ModifyUser(const APIClient& client, Result& result, const std::string& name,
-                const std::string& authentication, const std::string& authorization_type,
-                const std::vector<models::Acl>& acls) {
+ServiceExpected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
+                                          const std::string& authentication, const std::string& authorization_type,
+                                          const std::vector<models::Acl>& acls) {
   models::KafkauserPatch patch;
   patch.Authentication = authentication;
   patch.Authorization.Type = authorization_type;
   patch.Authorization.Acls = acls;
-  auto body = detail::EncodeBody(patch, result);
-  if (!body) return;
+  const Expected<std::string> body = EncodeRequestBody(patch);
+  if (!body) return body.error();
   const std::string endpoint = UserEndpoint(client, name, "kafkauser name to modify");
   lmlog::Infof(
       "curl -k -X PATCH -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s --data '%s'",
       endpoint, MaskForLog(*body));
-  result.DoRequest(client, rest::PatchRequest(endpoint).Body(*body));
+  return CallService(client, rest::PatchRequest(endpoint).Body(*body));
 }
 
-void Delete(const APIClient& client, Result& result, const std::string& name) {
+ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name) {
   const std::string endpoint = UserEndpoint(client, name, "kafkauser name to delete");
   lmlog::Infof("curl -k -X DELETE -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s",
                endpoint);
-  result.DoRequest(client, rest::DeleteRequest(endpoint));
+  return CallServiceWithoutAnswer(client, rest::DeleteRequest(endpoint));
 }
 
 }  // namespace lumora::api::kafkausers

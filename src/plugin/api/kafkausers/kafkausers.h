@@ -1,27 +1,28 @@
-// Kafka users of an instance (base: the admin endpoint). Each operation
-// fills the caller's Result and never prints.
+// Kafka users of an instance (base: the admin endpoint). Operations hand
+// back the service's answer (decode it with DecodeAnswer; its `json` is the
+// text for --json) and never print.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "plugin/api/client.h"
-#include "plugin/api/common/result.h"
+#include "plugin/api/common/service_call.h"
 #include "plugin/models/kafkausers.h"
 
 namespace lumora::api::kafkausers {
 
 // GET strimzi/kafkauser
-void List(const APIClient& client, Result& result);
+ServiceExpected<ServiceAnswer> List(const APIClient& client);
 // GET strimzi/kafkauser/{escaped name}
-void Get(const APIClient& client, Result& result, const std::string& name);
+ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& name);
 // POST strimzi/ui/kafkauser with the user and its access in one record.
-void CreateWithConfig(const APIClient& client, Result& result, const models::KafkauserWithConfig& user);
+ServiceExpected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user);
 // PATCH strimzi/kafkauser/{escaped name}
-void ModifyUser(const APIClient& client, Result& result, const std::string& name,
-                const std::string& authentication, const std::string& authorization_type,
-                const std::vector<models::Acl>& acls);
+ServiceExpected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
+                                          const std::string& authentication, const std::string& authorization_type,
+                                          const std::vector<models::Acl>& acls);
 // DELETE strimzi/kafkauser/{escaped name}
-void Delete(const APIClient& client, Result& result, const std::string& name);
+ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name);
 
 }  // namespace lumora::api::kafkausers

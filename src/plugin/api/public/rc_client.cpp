@@ -17,27 +17,27 @@ std::string TextOf(const nlohmann::json& j, const char* key) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-class rcAPIClient : public RCAPIClient {
+class ResourceControllerClient : public RCAPIClient {
  public:
-  rcAPIClient(std::string endpoint, hostsdk::rest::Client client)
-      : rcEndpoint(std::move(endpoint)), client(std::move(client)) {}
+  ResourceControllerClient(std::string endpoint, hostsdk::rest::Client client)
+      : endpoint_(std::move(endpoint)), client_(std::move(client)) {}
 
   Expected<std::vector<ServiceInstance>> GetServiceInstances(const std::string& resource_id,
                                                              const std::string& name) override {
-    auto request = hostsdk::rest::GetRequest(rcEndpoint + "/v2/resource_instances");
+    auto request = hostsdk::rest::GetRequest(endpoint_ + "/v2/resource_instances");
     request.Query("resource_id", resource_id).Query("type", "service_instance");
     if (!name.empty()) request.Query("name", name);
     ServiceInstances answer;
     APIError api_error;
-    const auto reply = client.Do(request, &answer, &api_error);
+    const auto reply = client_.Do(request, &answer, &api_error);
     if (const Status failed = AnswerError(api_error, reply)) return *failed;
     if (reply.response && reply.response->status_code == 200) return std::move(answer.Instances);
     return MakeError(api_error.Error());
   }
 
  private:
-  std::string rcEndpoint;
-  hostsdk::rest::Client client;
+  std::string endpoint_;
+  hostsdk::rest::Client client_;
 };
 
 }  // namespace
@@ -74,7 +74,7 @@ std::unique_ptr<RCAPIClient> NewRCAPIClient(hostsdk::PluginContext& context, con
   if (!token.empty()) client.DefaultHeader.Set("Authorization", token);
   client.DefaultHeader.Set("User-Agent", version::UserAgent());
   client.DefaultHeader.Set("Transaction-Id", hostsdk::authentication::getTransactionID());
-  return std::make_unique<rcAPIClient>(rc_endpoint, std::move(client));
+  return std::make_unique<ResourceControllerClient>(rc_endpoint, std::move(client));
 }
 
 }  // namespace lumora::api

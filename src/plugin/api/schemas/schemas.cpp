@@ -2,7 +2,6 @@
 
 #include "hostsdk/common/rest/request.h"
 #include "plugin/api/exchange.h"
-#include "plugin/api/schemas/request_body.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::api::schemas {
@@ -33,7 +32,7 @@ std::string SchemaPath(const APIClient& client, const std::string& name, const s
 
 }  // namespace
 
-void List(const APIClient& client, Result& result, const std::string& name, const std::string& version) {
+ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version) {
   std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   if (!name.empty()) {
     endpoint += "/" + PathSegment(name);
@@ -41,19 +40,19 @@ void List(const APIClient& client, Result& result, const std::string& name, cons
   }
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof("curl -k -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s", endpoint);
-  result.DoRequest(client, rest::GetRequest(endpoint));
+  return CallService(client, rest::GetRequest(endpoint));
 }
 
-void Create(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify) {
+ServiceExpected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify) {
   const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
-  auto body = detail::EncodeBody(schema, result);
-  if (!body) return;
+  const Expected<std::string> body = EncodeRequestBody(schema);
+  if (!body) return body.error();
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   LogPost(endpoint, verify, *body);
-  result.DoRequest(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
+  return CallService(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
 }
 
-void NewVersion(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify) {
+ServiceExpected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify) {
   const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas/" + PathSegment(schema.Name) + "/versions";
   models::NewSchemaVersion version;
   version.Version = schema.Version;
@@ -61,31 +60,31 @@ void NewVersion(const APIClient& client, Result& result, const models::NewSchema
   version.VersionID = schema.VersionID;
   version.VersionEnabled = schema.VersionEnabled;
   version.VersionState = schema.VersionState;
-  auto body = detail::EncodeBody(version, result);
-  if (!body) return;
+  const Expected<std::string> body = EncodeRequestBody(version);
+  if (!body) return body.error();
   lmlog::Infof("Schema API endpoint : %s", endpoint);
   LogPost(endpoint, verify, *body);
-  result.DoRequest(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
+  return CallService(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
 }
 
-void Modify(const APIClient& client, Result& result, const std::string& name, const std::string& version,
-            const std::vector<models::SchemaModification>& modifications) {
-  auto body = detail::EncodeBody(modifications, result);
-  if (!body) return;
+ServiceExpected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
+                                      const std::vector<models::SchemaModification>& modifications) {
+  const Expected<std::string> body = EncodeRequestBody(modifications);
+  if (!body) return body.error();
   const std::string endpoint = SchemaPath(client, name, version, "modify");
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof(
       "curl -k -X PATCH -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s --data '%s'",
       endpoint, MaskForLog(*body));
-  result.DoRequest(client, rest::PatchRequest(endpoint).Body(*body));
+  return CallService(client, rest::PatchRequest(endpoint).Body(*body));
 }
 
-void Delete(const APIClient& client, Result& result, const std::string& name, const std::string& version) {
+ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version) {
   const std::string endpoint = SchemaPath(client, name, version, "delete");
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof("curl -k -X DELETE -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s",
                endpoint);
-  result.DoRequest(client, rest::DeleteRequest(endpoint));
+  return CallServiceWithoutAnswer(client, rest::DeleteRequest(endpoint));
 }
 
 }  // namespace lumora::api::schemas

@@ -1,26 +1,27 @@
 // The schema registry of an instance (base: the client's schema registry
-// endpoint). Each operation fills the caller's Result and never prints.
+// endpoint). Operations hand back the registry's answer (decode it with
+// DecodeAnswer; its `json` is the text for --json) and never print.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "plugin/api/client.h"
-#include "plugin/api/common/result.h"
+#include "plugin/api/common/service_call.h"
 #include "plugin/models/schemas.h"
 
 namespace lumora::api::schemas {
 
 // GET schemas, schemas/{name}, or schemas/{name}/versions/{version}.
-void List(const APIClient& client, Result& result, const std::string& name, const std::string& version);
+ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version);
 // POST schemas?verify=true|false with the whole schema.
-void Create(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify);
+ServiceExpected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify);
 // POST schemas/{name}/versions?verify=true|false with the version part.
-void NewVersion(const APIClient& client, Result& result, const models::NewSchema& schema, bool verify);
+ServiceExpected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify);
 // PATCH schemas/{escaped name}, or schemas/{name}/versions/{version}.
-void Modify(const APIClient& client, Result& result, const std::string& name, const std::string& version,
-            const std::vector<models::SchemaModification>& modifications);
+ServiceExpected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
+                                      const std::vector<models::SchemaModification>& modifications);
 // DELETE schemas/{escaped name}, or schemas/{name}/versions/{version}.
-void Delete(const APIClient& client, Result& result, const std::string& name, const std::string& version);
+ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version);
 
 }  // namespace lumora::api::schemas

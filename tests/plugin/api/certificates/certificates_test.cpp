@@ -21,14 +21,12 @@ TEST_P(CertificateDownload, AsksForTheFormatsMediaType) {
   RecordingClient rc;
   rc.transport->answer.header.Set("Content-Type", GetParam().accept);
   rc.transport->answer.body = "certificate bytes";
-  Result result;
-  hostsdk::rest::ByteBuffer buffer;
-  result.Buffer = &buffer;
-  Get(*rc.client, result, GetParam().format, GetParam().operator_based);
-  ASSERT_FALSE(result.Err.has_value()) << result.Err->message;
+  const auto downloaded = Get(*rc.client, GetParam().format, GetParam().operator_based);
+  ASSERT_TRUE(downloaded) << downloaded.error().message;
   EXPECT_EQ(rc.transport->Last().url, "https://lm.example" + GetParam().path);
   EXPECT_EQ(rc.transport->Last().header.Get("Accept"), GetParam().accept);
-  EXPECT_EQ(result.Bytes.value_or(""), "certificate bytes");
+  EXPECT_EQ(downloaded->bytes.value_or(""), "certificate bytes");
+  EXPECT_EQ(downloaded->header.Get("Content-Type"), GetParam().accept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CertificateDownload,
@@ -39,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CertificateDownload,
 
 TEST(CertificateSigning, PostsKeyAndRequestAsJSON) {
   RecordingClient rc;
-  Result result;
-  Sign(*rc.client, result, "https://clientauth.example", "k-123", "-----BEGIN CERTIFICATE REQUEST-----\n");
+  ASSERT_TRUE(Sign(*rc.client, "https://clientauth.example", "k-123", "-----BEGIN CERTIFICATE REQUEST-----\n"));
   const auto& sent = rc.transport->Last();
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.url, "https://clientauth.example/sign-csr");

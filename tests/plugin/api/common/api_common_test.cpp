@@ -12,8 +12,9 @@
 #include "plugin/api/client_helpers.h"
 #include "plugin/api/common/api_error.h"
 #include "plugin/api/common/link_header.h"
-#include "plugin/api/common/result.h"
+#include "plugin/api/common/service_call.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/models/topics.h"
 
 namespace lumora::api {
 namespace {
@@ -46,7 +47,9 @@ TEST_F(ApiCommon, ErrorCodeIsANumberLiteral) {
       ok = false;
     }
     EXPECT_EQ(ok, c.decodes) << c.body;
-    if (ok) EXPECT_EQ(e.Code, c.code) << c.body;
+    if (ok) {
+      EXPECT_EQ(e.Code, c.code) << c.body;
+    }
   }
 }
 
@@ -84,30 +87,30 @@ TEST_F(ApiCommon, TotalPagesFromLinkHeader) {
   for (const auto& c : cases) {
     hostsdk::http::Response response;
     if (!c.link.empty()) response.header.Set("Link", c.link);
-    EXPECT_EQ(getTotalPagesCount(&response), c.pages) << c.link;
+    EXPECT_EQ(TotalPagesCount(&response), c.pages) << c.link;
   }
-  EXPECT_EQ(getTotalPagesCount(nullptr), 1);
+  EXPECT_EQ(TotalPagesCount(nullptr), 1);
 }
 
 TEST_F(ApiCommon, SortedRecordsAndEndpoints) {
-  const auto details = getSortedConfigDetails({{"b", "2"}, {"a", "1"}});
+  const auto details = SortedConfigDetails({{"b", "2"}, {"a", "1"}});
   ASSERT_EQ(details.size(), 2u);
   EXPECT_EQ(details[0].Name, "a");
-  const auto reset = getSortedConfigUpdateDetails({{"retention.ms", "5"}}, true);
+  const auto reset = SortedConfigUpdateDetails({{"retention.ms", "5"}}, true);
   EXPECT_EQ(reset[0].Value, "");
   EXPECT_TRUE(reset[0].ResetToDefault);
-  const auto assignments = getReplicaAssignments({{0, {1, 2, 3}}, {1, {4}}, {2, {}}});
+  const auto assignments = ReplicaAssignments({{0, {1, 2, 3}}, {1, {4}}, {2, {}}});
   EXPECT_EQ(assignments[0].Brokers.Leader, 1);
   EXPECT_EQ(*assignments[0].Brokers.Replicas, (std::vector<int64_t>{2, 3}));
   EXPECT_TRUE(assignments[1].Brokers.Replicas.has_value());
   EXPECT_TRUE(assignments[1].Brokers.Replicas->empty());
   EXPECT_FALSE(assignments[2].Brokers.Replicas.has_value());
-  const auto offsets = getSortedPartitionOffsets({{3, 10}, {1, 5}});
+  const auto offsets = SortedPartitionOffsets({{3, 10}, {1, 5}});
   EXPECT_EQ(offsets[0].Partition, 1);
 
   const APIClient client(Endpoints{"https://a", "", ""}, {}, "cli");
-  EXPECT_EQ(getBrokerConfigEndpoint(client, 2, true), "https://a/admin/brokers/2/configs?verbose=true");
-  EXPECT_EQ(getEntityConfigEndpoint(client, {{"users", "CN=a/b c"}, {"clients", "x"}}),
+  EXPECT_EQ(BrokerConfigEndpoint(client, 2, true), "https://a/admin/brokers/2/configs?verbose=true");
+  EXPECT_EQ(EntityConfigEndpoint(client, {{"users", "CN=a/b c"}, {"clients", "x"}}),
             "https://a/admin/entities/users/CN%3Da%2Fb%20c/clients/x/configs");
 }
 
@@ -142,56 +145,72 @@ class Answers {
   std::string type_, body_;
 };
 
-TEST_F(ApiCommon, DoRequestByContentType) {
+TEST_F(ApiCommon, ServiceCallsReadTheAnswerByContentType) {
   Answers answers;
   const APIClient client(Endpoints{}, {}, "api");
   const auto request = hostsdk::rest::GetRequest(answers.Url());
-  // One exchange into a text destination that starts as `text`.
-  struct Run {
-    Result r;
-    std::string text;
-  };
-  auto run = [&](int status, const std::string& type, const std::string& body, std::string text = "") {
+  auto call = [&](int status, const std::string& type, const std::string& body) {
     answers.Set(status, type, body);
-    auto out = std::make_unique<Run>();
-    out->text = std::move(text);
-    out->r.Text = &out->text;
-    out->r.DoRequest(client, request);
-    return out;
+    return CallService(client, request);
   };
 
-  {  // JSON into a text destination
-    auto x = run(200, "application/json", R"({"a":1})");
-    EXPECT_FALSE(x->r.Err.has_value());
-    EXPECT_EQ(x->text, R"({"a":1})");
-    EXPECT_EQ(x->r.JSON, R"({"a":1})");
+  {  // JSON: its text
+    auto x = call(200, "application/json", R"({"a":1})");
+    ASSERT_TRUE(x) << x.error().message;
+    EXPECT_EQ(x->json, R"({"a":1})");
+    EXPECT_FALSE(x->bytes.has_value());
   }
   {  // unsupported type
-    auto x = run(200, "text/html", "<p>");
-    ASSERT_TRUE(x->r.Err.has_value());
-    EXPECT_EQ(x->r.Err->message, "Content Type text/html is not supported.");
+    auto x = call(200, "text/html", "<p>");
+    ASSERT_FALSE(x);
+    EXPECT_EQ(x.error().message, "Content Type text/html is not supported.");
   }
-  {  // plain text lands in Bytes with its headers
-    auto x = run(200, "text/plain", "hello");
-    EXPECT_FALSE(x->r.Err.has_value());
-    EXPECT_EQ(x->r.Bytes, "hello");
-    EXPECT_EQ(x->r.Header.Get("Content-Type"), "text/plain");
+  {  // plain text lands in bytes with its headers
+    auto x = call(200, "text/plain", "hello");
+    ASSERT_TRUE(x) << x.error().message;
+    EXPECT_EQ(x->bytes, "hello");
+    EXPECT_FALSE(x->json.has_value());
+    EXPECT_EQ(x->header.Get("Content-Type"), "text/plain");
   }
-  {  // an empty answer leaves the destination alone
-    auto x = run(200, "application/json", "", "untouched");
-    EXPECT_FALSE(x->r.Err.has_value());
-    EXPECT_EQ(x->text, "untouched");
+  {  // an empty answer hands back nothing
+    auto x = call(200, "application/json", "");
+    ASSERT_TRUE(x) << x.error().message;
+    EXPECT_FALSE(x->json.has_value());
+    EXPECT_FALSE(x->bytes.has_value());
   }
-  {  // the service's error body wins
-    auto x = run(404, "application/json", R"({"error_code":40401,"message":"Topic not found"})");
-    ASSERT_TRUE(x->r.Err.has_value());
-    EXPECT_EQ(x->r.Err->message, "Error response from server. Status code: 40401. Topic not found");
+  {  // the service's error body wins, and its code stays readable
+    auto x = call(404, "application/json", R"({"error_code":40401,"message":"Topic not found"})");
+    ASSERT_FALSE(x);
+    EXPECT_EQ(x.error().message, "Error response from server. Status code: 40401. Topic not found");
+    EXPECT_EQ(x.APIErr().Code, "40401");
+    const auto decoded = DecodeAnswer<models::TopicDetail>(x);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.APIErr().Code, "40401");
   }
   {  // a non-numeric error code does not decode: the REST client's text
-    auto x = run(400, "application/json", R"({"error_code":"bad"})");
-    ASSERT_TRUE(x->r.Err.has_value());
-    EXPECT_EQ(x->r.Err->message, R"(Error response from server. Status code: 400; message: {"error_code":"bad"})");
+    auto x = call(400, "application/json", R"({"error_code":"bad"})");
+    ASSERT_FALSE(x);
+    EXPECT_EQ(x.error().message, R"(Error response from server. Status code: 400; message: {"error_code":"bad"})");
+    EXPECT_FALSE(x.APIErr().Present());
   }
+  {  // a refused connection has no error body either
+    answers.Set(200, "application/json", "{}");
+    auto x = CallService(client, hostsdk::rest::GetRequest("http://127.0.0.1:1/x"));
+    ASSERT_FALSE(x);
+    EXPECT_FALSE(x.APIErr().Present());
+  }
+}
+
+TEST_F(ApiCommon, DecodingTheAnswer) {
+  ServiceAnswer json;
+  json.json = R"({"name":"orders","partitions":3})";
+  const auto topic = DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(json));
+  ASSERT_TRUE(topic) << topic.error().message;
+  EXPECT_EQ(topic->Name, "orders");
+  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(ServiceAnswer{}))->Name, "");
+  ServiceAnswer broken;
+  broken.json = "[1,";
+  EXPECT_FALSE(DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(broken)));
 }
 
 }  // namespace

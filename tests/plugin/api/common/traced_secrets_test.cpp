@@ -15,7 +15,7 @@
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/transport.h"
 #include "plugin/api/certificates/certificates.h"
-#include "plugin/api/common/result.h"
+#include "plugin/api/common/service_call.h"
 #include "plugin/api/geo_ops.h"
 #include "plugin/api/kafkausers/kafkausers.h"
 #include "plugin/lmlog/lmlog.h"
@@ -43,14 +43,6 @@ struct Exchange {
 };
 
 std::vector<Exchange> Exchanges() {
-  auto holder = [](std::function<void(const APIClient&, Result&)> f) {
-    return [f](const APIClient& c) {
-      std::string text;
-      Result r;
-      r.Text = &text;
-      f(c, r);
-    };
-  };
   hostsdk::http::Response cert = Answer(200, "-----BEGIN CERTIFICATE-----\n", "text/plain");
   cert.header.Set("Truststore-Password", "trustSECRET");
   cert.header.Set("X-Api-Key", "hdrSECRET");
@@ -64,14 +56,14 @@ std::vector<Exchange> Exchanges() {
       {"API key answer", Answer(200, R"({"name":"east","apikey":"apikeySECRET"})"),
        [](auto& c) { (void)GetGeoClusterApiKey(c, "east", false); }},
       {"certificate download with its truststore password", cert,
-       holder([](auto& c, auto& r) { certificates::Get(c, r, "jks", true, ""); })},
+       [](auto& c) { (void)certificates::Get(c, "jks", true, ""); }},
       {"token answer",
        Answer(200, R"({"access_token":"atSECRET","refresh_token":"rtSECRET","token_type":"Bearer","expires_in":3600})"),
-       holder([](auto& c, auto& r) { kafkausers::List(c, r); })},
+       [](auto& c) { (void)kafkausers::List(c); }},
       {"Kafka user with its secret", Answer(200, R"({"name":"app","password"  :  "userSECRET, more"})"),
-       holder([](auto& c, auto& r) { kafkausers::Get(c, r, "app"); })},
+       [](auto& c) { (void)kafkausers::Get(c, "app"); }},
       {"refusal whose body echoes a secret", Answer(400, R"({"error_code":"x","api_key":"refusedSECRET"})"),
-       holder([](auto& c, auto& r) { kafkausers::Delete(c, r, "app"); })},
+       [](auto& c) { (void)kafkausers::Delete(c, "app"); }},
   };
 }
 

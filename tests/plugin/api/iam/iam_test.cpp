@@ -21,8 +21,7 @@ TEST(IAMRoles, MapWordsToIdentifiers) {
 
 TEST(IAMTeams, ListingUsesTheClientsAuthorization) {
   RecordingClient rc;
-  Result result;
-  GetAllTeams(*rc.client, result, kBase, "ignored-token");
+  ASSERT_TRUE(GetAllTeams(*rc.client, kBase, "ignored-token"));
   ASSERT_EQ(rc.transport->requests.size(), 1u);
   EXPECT_EQ(rc.transport->Last().url, kBase + "/idmgmt/identity/api/v1/teams");
   EXPECT_EQ(rc.transport->Last().header.Get("Authorization"), "Bearer default-token");
@@ -30,8 +29,7 @@ TEST(IAMTeams, ListingUsesTheClientsAuthorization) {
 
 TEST(IAMTeams, AddingAResourceSendsItsOwnAuthorization) {
   RecordingClient rc;
-  Result result;
-  AddResourceToTeam(*rc.client, result, kBase, "crn:v1:x", "team-7", "platform-token");
+  ASSERT_TRUE(AddResourceToTeam(*rc.client, kBase, "crn:v1:x", "team-7", "platform-token"));
   const auto& sent = rc.transport->Last();
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.url, kBase + "/idmgmt/identity/api/v1/teams/team-7/resources");
@@ -41,9 +39,8 @@ TEST(IAMTeams, AddingAResourceSendsItsOwnAuthorization) {
 
 TEST(IAMServiceIDs, CreateIDAndKey) {
   RecordingClient rc;
-  Result result;
-  CreateIAMServiceID(*rc.client, result, kBase, "svc", "for apps", "crn:bound");
-  CreateIAMServiceAPIKey(*rc.client, result, kBase, "key", "", "iam-svc");
+  ASSERT_TRUE(CreateIAMServiceID(*rc.client, kBase, "svc", "for apps", "crn:bound"));
+  ASSERT_TRUE(CreateIAMServiceAPIKey(*rc.client, kBase, "key", "", "iam-svc"));
   ASSERT_EQ(rc.transport->requests.size(), 2u);
   EXPECT_EQ(rc.transport->requests[0].url, kBase + "/iam-token/serviceids");
   EXPECT_EQ(rc.transport->requests[0].body.value_or(""),
@@ -53,9 +50,8 @@ TEST(IAMServiceIDs, CreateIDAndKey) {
 
 TEST(IAMPolicies, UnknownRoleSendsAnEmptyRoleAndNoEmptyResource) {
   RecordingClient rc;
-  Result result;
-  CreateIAMServicePolicy(*rc.client, result, kBase,
-                         {"mycluster", "kafka", "rel1", "ServiceId-1", "topic", "", "owner"});
+  ASSERT_TRUE(
+      CreateIAMServicePolicy(*rc.client, kBase, {"mycluster", "kafka", "rel1", "ServiceId-1", "topic", "", "owner"}));
   const auto& sent = rc.transport->Last();
   EXPECT_EQ(sent.url, kBase + "/iam-pap/acms/v1/scopes/n%252fkafka/service_ids/iam-ServiceId-1/policies");
   const auto body = nlohmann::json::parse(sent.body.value_or("null"));

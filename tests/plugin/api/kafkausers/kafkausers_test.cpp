@@ -9,11 +9,12 @@
 namespace lumora::api::kafkausers {
 namespace {
 
+using testing::Failure;
 using testing::RecordingClient;
 
 struct Case {
   std::string name;
-  std::function<void(const APIClient&, Result&)> call;
+  std::function<Status(const APIClient&)> call;
   std::string method, url, body;
 };
 
@@ -21,9 +22,8 @@ class KafkauserRequests : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KafkauserRequests, AreSentAsTheServiceExpects) {
   RecordingClient rc;
-  Result result;
-  GetParam().call(*rc.client, result);
-  EXPECT_FALSE(result.Err.has_value()) << result.Err->message;
+  const Status failed = GetParam().call(*rc.client);
+  EXPECT_FALSE(failed.has_value()) << failed->message;
   ASSERT_EQ(rc.transport->requests.size(), 1u);
   EXPECT_EQ(rc.transport->Last().method, GetParam().method);
   EXPECT_EQ(rc.transport->Last().url, GetParam().url);
@@ -45,24 +45,24 @@ models::KafkauserWithConfig NewUser() {
 INSTANTIATE_TEST_SUITE_P(
     Table, KafkauserRequests,
     ::testing::Values(
-        Case{"List", [](auto& c, auto& r) { List(c, r); }, "GET", kBase + "/kafkauser", ""},
-        Case{"GetEscapesTheName", [](auto& c, auto& r) { Get(c, r, "a b/c"); }, "GET",
+        Case{"List", [](auto& c) { return Failure(List(c)); }, "GET", kBase + "/kafkauser", ""},
+        Case{"GetEscapesTheName", [](auto& c) { return Failure(Get(c, "a b/c")); }, "GET",
              kBase + "/kafkauser/a%20b%2Fc", ""},
-        Case{"CreateWithConfig", [](auto& c, auto& r) { CreateWithConfig(c, r, NewUser()); }, "POST",
+        Case{"CreateWithConfig", [](auto& c) { return Failure(CreateWithConfig(c, NewUser())); }, "POST",
              kBase + "/ui/kafkauser",
              R"({"name":"app","canConsume":true,"canProduce":false,"canCreate":false,)"
              R"("authentication":"scram-sha-512","topics":"orders","topicsPatternType":"literal",)"
              R"("consumerGroup":"","consumerGroupPatternType":"","transactionalId":"",)"
              R"("transactionalIdPatternType":""})"},
         Case{"ModifyUser",
-             [](auto& c, auto& r) {
-               ModifyUser(c, r, "app", "tls", "simple",
-                          {models::Acl{"*", "Read", models::Resource{"orders", "literal", "topic"}}});
+             [](auto& c) {
+               return Failure(ModifyUser(c, "app", "tls", "simple",
+                                         {models::Acl{"*", "Read", models::Resource{"orders", "literal", "topic"}}}));
              },
              "PATCH", kBase + "/kafkauser/app",
              R"({"authentication":"tls","authorization":{"type":"simple","acls":[{"host":"*","operation":"Read",)"
              R"("resource":{"name":"orders","patternType":"literal","type":"topic"}}]}})"},
-        Case{"DeleteEscapesTheName", [](auto& c, auto& r) { Delete(c, r, "x/y"); }, "DELETE",
+        Case{"DeleteEscapesTheName", [](auto& c) { return Failure(Delete(c, "x/y")); }, "DELETE",
              kBase + "/kafkauser/x%2Fy", ""}),
     [](const auto& info) { return info.param.name; });
 

@@ -48,4 +48,12 @@ struct RecordingClient {
   }
 };
 
+// The failure of an operation, if any, so tables of operations with
+// different answers share one column.
+template <class T>
+Status Failure(const Expected<T>& outcome) {
+  if (outcome) return std::nullopt;
+  return outcome.error();
+}
+
 }  // namespace lumora::api::testing

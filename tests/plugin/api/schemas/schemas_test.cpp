@@ -9,11 +9,12 @@
 namespace lumora::api::schemas {
 namespace {
 
+using testing::Failure;
 using testing::RecordingClient;
 
 struct Case {
   std::string name;
-  std::function<void(const APIClient&, Result&)> call;
+  std::function<Status(const APIClient&)> call;
   std::string method, url, body;
 };
 
@@ -31,9 +32,8 @@ class SchemaRequests : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SchemaRequests, AreSentAsTheRegistryExpects) {
   RecordingClient rc;
-  Result result;
-  GetParam().call(*rc.client, result);
-  EXPECT_FALSE(result.Err.has_value()) << result.Err->message;
+  const Status failed = GetParam().call(*rc.client);
+  EXPECT_FALSE(failed.has_value()) << failed->message;
   ASSERT_EQ(rc.transport->requests.size(), 1u);
   const auto& sent = rc.transport->Last();
   EXPECT_EQ(sent.method, GetParam().method);
@@ -47,40 +47,40 @@ const std::string kBase = "https://lm.example/registry";
 INSTANTIATE_TEST_SUITE_P(
     Table, SchemaRequests,
     ::testing::Values(
-        Case{"ListAll", [](auto& c, auto& r) { List(c, r, "", ""); }, "GET", kBase + "/schemas", ""},
-        Case{"ListOneEscapesTheName", [](auto& c, auto& r) { List(c, r, "a/b", ""); }, "GET",
+        Case{"ListAll", [](auto& c) { return Failure(List(c, "", "")); }, "GET", kBase + "/schemas", ""},
+        Case{"ListOneEscapesTheName", [](auto& c) { return Failure(List(c, "a/b", "")); }, "GET",
              kBase + "/schemas/a%2Fb", ""},
-        Case{"ListVersion", [](auto& c, auto& r) { List(c, r, "s", "2"); }, "GET",
+        Case{"ListVersion", [](auto& c) { return Failure(List(c, "s", "2")); }, "GET",
              kBase + "/schemas/s/versions/2", ""},
-        Case{"CreateWithoutVerify", [](auto& c, auto& r) { Create(c, r, MakeSchema(), false); }, "POST",
+        Case{"CreateWithoutVerify", [](auto& c) { return Failure(Create(c, MakeSchema(), false)); }, "POST",
              kBase + "/schemas?verify=false",
              R"({"version":"2.0","definition":"{\"type\":\"record\"}","versionid":3,"name":"a/b","enabled":true})"},
-        Case{"NewVersionTakesTheVersionPart", [](auto& c, auto& r) { NewVersion(c, r, MakeSchema(), true); },
+        Case{"NewVersionTakesTheVersionPart", [](auto& c) { return Failure(NewVersion(c, MakeSchema(), true)); },
              "POST", kBase + "/schemas/a%2Fb/versions?verify=true",
              R"({"version":"2.0","definition":"{\"type\":\"record\"}","versionid":3})"},
         Case{"ModifyEscapesTheName",
-             [](auto& c, auto& r) {
-               Modify(c, r, "a/b", "", {models::SchemaModification{"replace", "/state", "deprecated"}});
+             [](auto& c) {
+               return Failure(Modify(c, "a/b", "", {models::SchemaModification{"replace", "/state", "deprecated"}}));
              },
              "PATCH", kBase + "/schemas/a%2Fb", R"([{"op":"replace","path":"/state","value":"deprecated"}])"},
-        Case{"ModifyVersion", [](auto& c, auto& r) { Modify(c, r, "a/b", "2", {}); }, "PATCH",
+        Case{"ModifyVersion", [](auto& c) { return Failure(Modify(c, "a/b", "2", {})); }, "PATCH",
              kBase + "/schemas/a%2Fb/versions/2", "[]"},
-        Case{"DeleteEscapesTheName", [](auto& c, auto& r) { Delete(c, r, "a/b", ""); }, "DELETE",
+        Case{"DeleteEscapesTheName", [](auto& c) { return Failure(Delete(c, "a/b", "")); }, "DELETE",
              kBase + "/schemas/a%2Fb", ""},
-        Case{"DeleteVersionEscapesTheName", [](auto& c, auto& r) { Delete(c, r, "a/b", "2"); }, "DELETE",
+        Case{"DeleteVersionEscapesTheName", [](auto& c) { return Failure(Delete(c, "a/b", "2")); }, "DELETE",
              kBase + "/schemas/a%2Fb/versions/2", ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SchemaResults, HandTheJSONBodyToTheCaller) {
   RecordingClient rc;
   rc.transport->answer.body = R"([{"id":"s1","name":"orders"}])";
-  std::string text;
-  Result result;
-  result.Text = &text;
-  List(*rc.client, result, "", "");
-  ASSERT_FALSE(result.Err.has_value()) << result.Err->message;
-  EXPECT_EQ(text, rc.transport->answer.body);
-  EXPECT_EQ(result.JSON, rc.transport->answer.body);
+  const auto listed = List(*rc.client, "", "");
+  ASSERT_TRUE(listed) << listed.error().message;
+  EXPECT_EQ(listed->json, rc.transport->answer.body);
+  const auto items = DecodeAnswer<std::vector<models::SchemaListItem>>(listed);
+  ASSERT_TRUE(items) << items.error().message;
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().Name, "orders");
 }
 
 TEST(SchemaResults, CarryTheServiceError) {
@@ -88,10 +88,11 @@ TEST(SchemaResults, CarryTheServiceError) {
   rc.transport->answer.status_code = 404;
   rc.transport->answer.status = "404 Not Found";
   rc.transport->answer.body = R"({"error_code":40401,"message":"Schema not found"})";
-  Result result;
-  Delete(*rc.client, result, "gone", "");
-  ASSERT_TRUE(result.Err.has_value());
-  EXPECT_NE(result.Err->message.find("40401"), std::string::npos) << result.Err->message;
+  const auto deleted = Delete(*rc.client, "gone", "");
+  ASSERT_FALSE(deleted);
+  EXPECT_NE(deleted.error().message.find("40401"), std::string::npos) << deleted.error().message;
+  // Callers tell "no such schema" apart by the code alone.
+  EXPECT_EQ(deleted.APIErr().Code, "40401");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace lumora::api {
 namespace {
 
+using testing::Failure;
 using testing::RecordingClient;
 
 const char* kToken = "tok3nSECRETvalue";
@@ -38,7 +39,7 @@ class CapturingPrinter final : public hostsdk::trace::Printer {
 
 struct Case {
   std::string name;
-  std::function<void(const APIClient&, Result&)> call;
+  std::function<Status(const APIClient&)> call;
   std::string answer;  // what the service sends back
 };
 
@@ -59,10 +60,7 @@ class ServiceLogSecrets : public ::testing::TestWithParam<Case> {
 TEST_P(ServiceLogSecrets, NeverReachTheDiagnosticLog) {
   RecordingClient rc("https://lm.example", std::string("Bearer ") + kToken);
   rc.transport->answer.body = GetParam().answer;
-  Result result;
-  std::string text;
-  result.Text = &text;
-  GetParam().call(*rc.client, result);
+  (void)GetParam().call(*rc.client);
   ASSERT_EQ(rc.transport->requests.size(), 1u);
 
   const std::string& log = printer_->text;
@@ -100,27 +98,27 @@ const std::string kKeyAnswer = std::string(R"({"name":"k","apikey":")") + kAPIKe
 INSTANTIATE_TEST_SUITE_P(
     Operations, ServiceLogSecrets,
     ::testing::Values(
-        Case{"SchemaList", [](auto& c, auto& r) { schemas::List(c, r, "orders", ""); }, "[]"},
-        Case{"SchemaCreate", [](auto& c, auto& r) { schemas::Create(c, r, Schema(), true); }, "{}"},
-        Case{"SchemaNewVersion", [](auto& c, auto& r) { schemas::NewVersion(c, r, Schema(), false); }, "{}"},
-        Case{"SchemaModify", [](auto& c, auto& r) { schemas::Modify(c, r, "orders", "1", {}); }, "{}"},
-        Case{"SchemaDelete", [](auto& c, auto& r) { schemas::Delete(c, r, "orders", ""); }, "{}"},
-        Case{"UserList", [](auto& c, auto& r) { kafkausers::List(c, r); }, "[]"},
-        Case{"UserGetAnswersWithItsSecret", [](auto& c, auto& r) { kafkausers::Get(c, r, "app"); }, kUserAnswer},
-        Case{"UserCreate", [](auto& c, auto& r) { kafkausers::CreateWithConfig(c, r, User()); }, kUserAnswer},
-        Case{"UserModify", [](auto& c, auto& r) { kafkausers::ModifyUser(c, r, "app", "tls", "simple", {}); },
+        Case{"SchemaList", [](auto& c) { return Failure(schemas::List(c, "orders", "")); }, "[]"},
+        Case{"SchemaCreate", [](auto& c) { return Failure(schemas::Create(c, Schema(), true)); }, "{}"},
+        Case{"SchemaNewVersion", [](auto& c) { return Failure(schemas::NewVersion(c, Schema(), false)); }, "{}"},
+        Case{"SchemaModify", [](auto& c) { return Failure(schemas::Modify(c, "orders", "1", {})); }, "{}"},
+        Case{"SchemaDelete", [](auto& c) { return Failure(schemas::Delete(c, "orders", "")); }, "{}"},
+        Case{"UserList", [](auto& c) { return Failure(kafkausers::List(c)); }, "[]"},
+        Case{"UserGetAnswersWithItsSecret", [](auto& c) { return Failure(kafkausers::Get(c, "app")); }, kUserAnswer},
+        Case{"UserCreate", [](auto& c) { return Failure(kafkausers::CreateWithConfig(c, User())); }, kUserAnswer},
+        Case{"UserModify", [](auto& c) { return Failure(kafkausers::ModifyUser(c, "app", "tls", "simple", {})); },
              "{}"},
-        Case{"UserDelete", [](auto& c, auto& r) { kafkausers::Delete(c, r, "app"); }, "{}"},
-        Case{"Teams", [](auto& c, auto& r) { iam::GetAllTeams(c, r, "https://p.example", kAccessToken); }, "[]"},
+        Case{"UserDelete", [](auto& c) { return Failure(kafkausers::Delete(c, "app")); }, "{}"},
+        Case{"Teams", [](auto& c) { return Failure(iam::GetAllTeams(c, "https://p.example", kAccessToken)); }, "[]"},
         Case{"TeamResource",
-             [](auto& c, auto& r) { iam::AddResourceToTeam(c, r, "https://p.example", "crn:x", "t1", kAccessToken); },
+             [](auto& c) { return Failure(iam::AddResourceToTeam(c, "https://p.example", "crn:x", "t1", kAccessToken)); },
              "{}"},
         Case{"ServiceAPIKeyAnswersWithTheKey",
-             [](auto& c, auto& r) { iam::CreateIAMServiceAPIKey(c, r, "https://p.example", "k", "d", "id"); },
+             [](auto& c) { return Failure(iam::CreateIAMServiceAPIKey(c, "https://p.example", "k", "d", "id")); },
              kKeyAnswer},
-        Case{"CertificateGet", [](auto& c, auto& r) { certificates::Get(c, r, "pem", false); }, "{}"},
+        Case{"CertificateGet", [](auto& c) { return Failure(certificates::Get(c, "pem", false)); }, "{}"},
         Case{"CertificateSign",
-             [](auto& c, auto& r) { certificates::Sign(c, r, "https://p.example", kAPIKey, "-----BEGIN-----"); },
+             [](auto& c) { return Failure(certificates::Sign(c, "https://p.example", kAPIKey, "-----BEGIN-----")); },
              "{}"}),
     [](const auto& info) { return info.param.name; });
 
