@@ -44,6 +44,11 @@ Reply AddFault(Sandbox& sb, const Request& req) {
       f.headers.emplace_back(name, value.get<std::string>());
     }
   }
+  // Trailing white space keeps a JSON body valid at any size, so a test can
+  // send an answer far larger than it would want to upload.
+  const long long pad = b.value("pad_bytes", 0LL);
+  if (pad < 0 || pad > (1LL << 30)) return Bad("pad_bytes is 0 to 1 GiB");
+  f.body.append(static_cast<size_t>(pad), ' ');
   if (f.path.empty()) return Bad("a fault needs a path");
   if (f.status == 0 && f.stall_ms <= 0) return Bad("a fault needs a status or a stall");
   sb.Faults().push_back(f);

@@ -4,12 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace lumora::testing {
 namespace {
@@ -19,6 +23,15 @@ std::vector<char*> CStrings(std::vector<std::string>& items) {
   for (auto& s : items) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
+}
+
+long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -32,7 +45,8 @@ EnvVars BaseEnvironment() {
 }
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                     const EnvVars& env, const std::string& stdin_text, int timeout_seconds) {
+                     const EnvVars& env, const std::string& stdin_text, int timeout_seconds,
+                     long max_rss_kb) {
   RunResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
@@ -96,6 +110,15 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
       killed = true;
       break;
     }
+    if (max_rss_kb > 0) {
+      if (ResidentKb(pid) > max_rss_kb) {
+        kill(pid, SIGKILL);
+        killed = true;
+        result.over_memory = true;
+        break;
+      }
+      left = std::min(left, 20);
+    }
     if (poll(fds, n, left) < 0 && errno != EINTR) break;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
@@ -125,7 +148,9 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     if (fd >= 0) close(fd);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.peak_rss_kb = usage.ru_maxrss;
   if (killed || WIFSIGNALED(status)) {
     result.exit_status = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : SIGKILL);
   } else {

@@ -9,4 +9,9 @@ RunResult RunLumora(const std::vector<std::string>& args, const EnvVars& env,
   return RunProcess(LumoraBin(), args, env, stdin_text);
 }
 
+RunResult RunLumoraBounded(const std::vector<std::string>& args, const EnvVars& env, int timeout_seconds,
+                           long max_rss_kb) {
+  return RunProcess(LumoraBin(), args, env, "", timeout_seconds, max_rss_kb);
+}
+
 }  // namespace lumora::testing

@@ -13,4 +13,9 @@ namespace lumora::testing {
 RunResult RunLumora(const std::vector<std::string>& args, const EnvVars& env = {},
                     const std::string& stdin_text = "");
 
+// The same, killed after `timeout_seconds` or once its resident set passes
+// `max_rss_kb`: for runs that must stay within a time or memory bound.
+RunResult RunLumoraBounded(const std::vector<std::string>& args, const EnvVars& env, int timeout_seconds,
+                           long max_rss_kb);
+
 }  // namespace lumora::testing

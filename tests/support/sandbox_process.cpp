@@ -120,7 +120,8 @@ void SandboxProcess::ClearJournal() const {
 void SandboxProcess::Fault(const FaultSpec& f) const {
   nlohmann::json j = {{"path", f.path},       {"method", f.method}, {"status", f.status},
                       {"body", f.body},       {"count", f.count},   {"stall_ms", f.stall_ms},
-                      {"content_type", f.content_type}};
+                      {"content_type", f.content_type}, {"pad_bytes", f.pad_bytes}};
+  if (!f.headers.empty()) j["headers"] = f.headers;
   auto r = Call("POST", "/_sandbox/faults", j.dump());
   EXPECT_EQ(r.status, 200) << r.error << r.body;
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct FaultSpec {
   std::string content_type = "application/json";
   int count = 1;
   int stall_ms = 0;
+  std::map<std::string, std::string> headers;  // extra answer headers (Location, ...)
+  long long pad_bytes = 0;  // spaces after `body`, for answers of a chosen size
 };
 
 // A token answer of the sandbox's IAM service.

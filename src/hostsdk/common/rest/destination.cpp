@@ -68,6 +68,17 @@ nlohmann::json YamlToJson(const YAML::Node& node) {
   }
 }
 
+// Nothing but white space and comments: no YAML document at all.
+bool HoldsNoDocument(std::string_view body) {
+  bool in_comment = false;
+  for (char c : body) {
+    if (c == '\n' || c == '\r') in_comment = false;
+    else if (c == '#') in_comment = true;
+    else if (!in_comment && c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Destination::Destination(ByteBuffer* buffer) : buffer_(buffer) {}
@@ -111,18 +122,22 @@ Status Destination::DecodeJsonStrict(std::string_view body) const {
 }
 
 Status Destination::DecodeYaml(std::string_view body) const {
-  std::vector<YAML::Node> docs;
+  if (HoldsNoDocument(body)) return Error{"empty response body"};
+  // Only the first document is read. The library's parser leaves a stray
+  // flow entry (",0", ",") at document level unconsumed and reports an empty
+  // document for it, again and again: reading every document never ends and
+  // collects nulls until memory runs out.
+  YAML::Node doc;
   try {
-    docs = YAML::LoadAll(std::string(body));
+    doc = YAML::Load(std::string(body));
   } catch (const std::exception& e) {
     return Error{std::string("yaml: ") + e.what()};
   }
-  if (docs.empty()) return Error{"empty response body"};
-  if (text_ != nullptr && docs.front().IsScalar()) {
-    *text_ = docs.front().Scalar();
+  if (text_ != nullptr && doc.IsScalar()) {
+    *text_ = doc.Scalar();
     return std::nullopt;
   }
-  return Assign(YamlToJson(docs.front()));
+  return Assign(YamlToJson(doc));
 }
 
 }  // namespace lumora::hostsdk::rest
