@@ -206,7 +206,29 @@ Expected<Catalogue> Catalogue::Parse(std::string json) {
   return c;
 }
 
+Catalogue Catalogue::FromTable(const char* text, const std::uint32_t* entries, std::size_t count) {
+  Catalogue c;
+  c.table_ = Table{text, entries, count};
+  return c;
+}
+
+std::size_t Catalogue::size() const {
+  if (table_.entries) return table_.count;
+  return data_ ? data_->index.size() : 0;
+}
+
 std::optional<std::string> Catalogue::Find(std::string_view id) const {
+  if (table_.entries) {
+    size_t lo = 0, hi = table_.count;
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      int order = table_.Id(mid).compare(id);
+      if (order == 0) return std::string(table_.Text(mid));
+      if (order < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return std::nullopt;
+  }
   if (!data_) return std::nullopt;
   auto it = data_->index.find(id);
   if (it == data_->index.end()) return std::nullopt;
@@ -215,6 +237,7 @@ std::optional<std::string> Catalogue::Find(std::string_view id) const {
 
 std::vector<std::string> Catalogue::Ids() const {
   std::vector<std::string> ids;
+  for (size_t i = 0; i < table_.count; ++i) ids.emplace_back(table_.Id(i));
   if (data_) {
     for (const auto& [id, text] : data_->index) ids.emplace_back(id);
   }

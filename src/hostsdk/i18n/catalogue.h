@@ -2,6 +2,7 @@
 // translate operation, and the plugin's on top of it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -23,12 +24,25 @@ class Catalogue {
   // id occurs twice the later entry wins.
   static Expected<Catalogue> Parse(std::string json);
 
+  // A catalogue parsed at build time (see embedded_resources.h): `count`
+  // entries of four offsets (id start, id length, text start, text length)
+  // into `text`, sorted by id, texts unescaped. Viewed in place, not copied.
+  static Catalogue FromTable(const char* text, const std::uint32_t* entries, std::size_t count);
+
   // The text of `id`, or nothing when the catalogue has none.
   std::optional<std::string> Find(std::string_view id) const;
-  std::size_t size() const { return data_ ? data_->index.size() : 0; }
+  std::size_t size() const;
   std::vector<std::string> Ids() const;
 
  private:
+  struct Table {
+    const char* text = nullptr;
+    const std::uint32_t* entries = nullptr;
+    std::size_t count = 0;
+    std::string_view Id(std::size_t i) const { return {text + entries[4 * i], entries[4 * i + 1]}; }
+    std::string_view Text(std::size_t i) const { return {text + entries[4 * i + 2], entries[4 * i + 3]}; }
+  };
+
   struct Data {
     std::string json;
     std::deque<std::string> unescaped_ids;  // ids that held escapes
@@ -36,6 +50,7 @@ class Catalogue {
     std::unordered_map<std::string_view, std::string_view> index;
   };
   std::shared_ptr<const Data> data_;
+  Table table_;
 };
 
 // Replaces every "{{.Name}}" in `text` by args[Name], or by "<no value>"

@@ -1,5 +1,6 @@
 #include "plugin/i18n/i18n.h"
 
+#include "embedded_resources.h"
 #include "hostsdk/i18n/catalogue.h"
 #include "plugin/i18n/assets.h"
 #include "plugin/i18n/detection/detector.h"
@@ -22,7 +23,13 @@ State& Current() {
 }
 
 Expected<Catalogue> LoadCatalogue(const std::string& locale) {
-  auto bytes = Asset(CatalogueResourceName(locale));
+  // Every start needs one catalogue: the build stored each one parsed, so
+  // none is inflated or read here.
+  const std::string name = CatalogueResourceName(locale);
+  for (const auto& table : resources::PluginCatalogueTables()) {
+    if (table.name == name) return Catalogue::FromTable(table.text, table.entries, table.count);
+  }
+  auto bytes = Asset(name);
   if (!bytes) return bytes.error();
   return Catalogue::Parse(std::move(*bytes));
 }
