@@ -36,6 +36,9 @@ function(lm_module name)
     target_precompile_headers(${name} REUSE_FROM lm_pch)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${M_DEPS})
+    if(TARGET lm_layers)
+      add_dependencies(${name} lm_layers)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -62,4 +65,53 @@ function(lm_test name)
   # support library (tests/support/paths.h), not through the environment.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   add_dependencies(${name} lumora lumora-sandbox)
+endfunction()
+
+# Layers point down only (cmake/check_layers.cmake). Checked when the project
+# is configured, and again before any module compiles whenever a file of
+# src/util or src/hostsdk has changed since the last check.
+function(lm_layer_check)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake")
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -P "${script}"
+                  RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(failed)
+    message(FATAL_ERROR "A lower layer includes from a higher one (listed above).")
+  endif()
+  file(GLOB_RECURSE watched CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/src/util/*" "${PROJECT_SOURCE_DIR}/src/hostsdk/*")
+  set(stamp "${CMAKE_BINARY_DIR}/lm_layers.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${PROJECT_SOURCE_DIR}" -P "${script}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS "${script}" ${watched}
+    COMMENT "Checking that layers point down only"
+    VERBATIM)
+  add_custom_target(lm_layers DEPENDS "${stamp}")
+endfunction()
+
+# The check itself, run on small trees (tests/layers) that hold one upward
+# include each, or none.
+function(lm_layer_check_tests)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/check_layers.cmake")
+  set(trees "${PROJECT_SOURCE_DIR}/tests/layers")
+  # tree | the offence the report must name ("" for a tree without one)
+  set(cases
+    "upward|src/hostsdk/trace/transport.cpp includes \"plugin/lmlog/gofmt.h\""
+    "relative|src/hostsdk/i18n/i18n.h includes \"../../plugin/i18n/i18n.h\""
+    "util_on_sdk|src/util/files.cpp includes \"hostsdk/i18n/i18n.h\""
+    "clean|")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 tree)
+    list(GET parts 1 offence)
+    set(test "Layers.${tree}")
+    add_test(NAME "${test}" COMMAND "${CMAKE_COMMAND}" "-DROOT=${trees}/${tree}" -P "${script}")
+    if(offence)
+      string(REGEX REPLACE "([.+*?()^$])" "\\\\\\1" pattern "${offence}")
+      set_tests_properties("${test}" PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}")
+      # The report alone does not prove the failure: the status must too.
+      add_test(NAME "${test}.fails" COMMAND "${CMAKE_COMMAND}" "-DROOT=${trees}/${tree}" -P "${script}")
+      set_tests_properties("${test}.fails" PROPERTIES WILL_FAIL TRUE)
+    endif()
+  endforeach()
 endfunction()

@@ -8,6 +8,7 @@
 #include "hostsdk/plugin/start.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/plugin.h"
+#include "plugin/version/version.h"
 
 int main(int argc, char** argv) {
   // The catalogue must be fixed before the first text is computed, and the
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
 
   lumora::LumoraPlugin plugin;
   try {
-    return lumora::hostsdk::StartWithArgs(plugin, std::vector<std::string>(argv + 1, argv + argc));
+    return lumora::hostsdk::StartWithArgs(plugin, lumora::version::kPluginName,
+                                          std::vector<std::string>(argv + 1, argv + argc));
   } catch (const lumora::Panic& panic) {
     // Only a host configuration error gets here: it is raised while the
     // metadata is built, before a command runs.

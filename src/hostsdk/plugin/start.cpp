@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "hostsdk/i18n/i18n.h"
-#include "plugin/version/version.h"
 
 namespace lumora::hostsdk {
 
@@ -33,7 +32,7 @@ bool WriteStdout(const std::string& bytes) {
   return true;
 }
 
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
+int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
     PluginMetadata metadata = plugin.GetMetadata();
     metadata.SDKVersion = kSDKVersion;
@@ -47,7 +46,7 @@ int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args) {
   // Built for a command run too: this is where a broken host configuration
   // surfaces, before any command output.
   plugin.GetMetadata();
-  PluginContext context = InitPluginContext(version::kPluginName);
+  PluginContext context = InitPluginContext(plugin_name);
   if (Status failed = i18n::SetLocale(context.Locale())) {
     std::cerr << failed->message << '\n';
     return 1;

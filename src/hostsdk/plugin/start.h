@@ -23,9 +23,10 @@ class Plugin {
 };
 
 // Answers the metadata request or runs the command line; returns the exit
-// status. Host configuration errors (a lumora::Panic raised while the
+// status. `plugin_name` names the plugin's own section of the host
+// configuration. Host configuration errors (a lumora::Panic raised while the
 // metadata is built) pass through to the caller.
-int StartWithArgs(Plugin& plugin, const std::vector<std::string>& args);
+int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args);
 
 // Writes `bytes` to standard output with as few writes as the system allows
 // (one, normally); false when the output is gone.

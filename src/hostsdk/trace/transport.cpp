@@ -8,12 +8,12 @@
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/sanitize.h"
-#include "plugin/lmlog/gofmt.h"
+#include "util/gofmt.h"
 
 namespace lumora::hostsdk::trace {
 namespace {
 
-using lmlog::Sprintf;
+using gofmt::Sprintf;
 using terminal::HeaderColor;
 
 struct UrlParts {

@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include "hostsdk/trace/printer.h"
-#include "plugin/lmlog/gofmt.h"
+#include "util/gofmt.h"
 
 namespace lumora::lmlog {
+
+using gofmt::Sprint;
+using gofmt::Sprintf;
 
 constexpr std::int32_t kTrace = 0;
 constexpr std::int32_t kInfo = 1;

@@ -1,6 +1,6 @@
 #include "hostsdk/common/rest/client.h"
 
-#include "plugin/lmlog/gofmt.h"
+#include "util/gofmt.h"
 
 namespace lumora::hostsdk::rest {
 namespace {
@@ -17,7 +17,7 @@ bool LooksLikeJson(std::string_view body) {
 }  // namespace
 
 std::string ErrorResponse::Error() const {
-  return lmlog::Sprintf("Error response from server. Status code: %v; message: %v", StatusCode, Message);
+  return gofmt::Sprintf("Error response from server. Status code: %v; message: %v", StatusCode, Message);
 }
 
 Reply Client::Do(const Request& request, Destination success, Destination error_dest) const {

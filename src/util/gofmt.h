@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace lumora::lmlog {
+namespace lumora::gofmt {
 
 // One operand, reduced to a small set of kinds.
 struct FmtArg {
@@ -59,4 +59,4 @@ std::string Sprint(const A&... args) {
   return PrintArgs(std::vector<FmtArg>{ToFmtArg(args)...});
 }
 
-}  // namespace lumora::lmlog
+}  // namespace lumora::gofmt

@@ -1,9 +1,9 @@
-#include "plugin/lmlog/gofmt.h"
+#include "util/gofmt.h"
 
 #include <cinttypes>
 #include <cstdio>
 
-namespace lumora::lmlog {
+namespace lumora::gofmt {
 namespace {
 
 struct Spec {
@@ -201,4 +201,4 @@ std::string PrintArgs(const std::vector<FmtArg>& args) {
   return out;
 }
 
-}  // namespace lumora::lmlog
+}  // namespace lumora::gofmt

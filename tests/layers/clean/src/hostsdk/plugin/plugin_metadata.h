@@ -1,0 +1,1 @@
+// Found beside start.cpp, so the include above is no upward one.

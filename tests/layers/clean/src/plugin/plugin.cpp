@@ -1,0 +1,3 @@
+// The plugin may use every layer below it.
+#include "hostsdk/plugin/start.h"
+#include "util/gofmt.h"
