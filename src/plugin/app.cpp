@@ -41,7 +41,7 @@ AppResult RunCommandApplication(hostsdk::PluginContext& ctx, LumoraPlugin& plugi
   if (outcome.parse_error) return AppResult{true};
   if (outcome.status != 0) EndRun(outcome.status);
   commands::InstallCommandHelp(spec.commands, &app::CommandHelp);
-  if (outcome.line) Dispatch(ctx, plugin, spec.name, *outcome.line);
+  if (outcome.line) Dispatch(ctx, plugin, spec.name, spec.commands, *outcome.line);
   return AppResult{};
 }
 

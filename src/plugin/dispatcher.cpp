@@ -5,9 +5,9 @@
 #include "hostsdk/authentication/iam_token_info.h"
 #include "hostsdk/authentication/refresh.h"
 #include "plugin/api/client.h"
-#include "plugin/bindings.h"
-#include "plugin/commands/actions.h"
 #include "plugin/commands/command_table.h"
+#include "plugin/commands/common.h"
+#include "plugin/commands/init.h"
 #include "plugin/config/config.h"
 #include "plugin/config/orvis_config.h"
 #include "plugin/i18n/i18n.h"
@@ -34,25 +34,23 @@ void FailOrvisConfig(hostsdk::terminal::UI& ui, const Error& error) {
 }
 
 void RunInit(hostsdk::PluginContext& context, hostsdk::terminal::UI& ui, const CommandLine& line) {
-  const auto& registry = commands::ActionRegistry::Global();
   const bool is_public = commands::IsPublicCloudName(context.CloudName());
   std::optional<nlohmann::json> orvis;
   std::string rc_endpoint;
   if (!is_public) {
     if (auto failed = LoadOrvisConfig()) FailOrvisConfig(ui, *failed);
     orvis = GetOrvisConfig();
-    if (auto failed = registry.CreateKubernetesClients()) {
+    if (auto failed = commands::CreateKubernetesClients()) {
       ui.Failed(T("INIT_KUBECTL_FAILURE", {{"Error", failed->message},
                                            {"CLI", commands::CLINameForCloud(context.CloudName())}}));
       return;
     }
   } else {
-    checkandRefreshToken(ui, context);
+    CheckAndRefreshToken(ui, context);
     rc_endpoint = ResourceControllerEndpoint(context.IAMEndpoint());
   }
-  if (!registry.Init()) return;  // init's family is not built yet
   const commands::InitContext init{ui, context, orvis, &api::NewAPIClientFromConfig, rc_endpoint};
-  registry.Init()(init, line);
+  commands::RunInit(init, line);
 }
 
 }  // namespace
@@ -66,7 +64,7 @@ std::string ResourceControllerEndpoint(const std::string& iam_endpoint) {
   return url;
 }
 
-void checkandRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context) {
+void CheckAndRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context) {
   const std::string token = context.IAMToken();
   if (token.empty()) {
     ui.Failed(T("INIT_NO_LOGIN"));
@@ -81,7 +79,7 @@ void checkandRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& con
 }
 
 void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::string& app_name,
-              const CommandLine& line) {
+              const std::vector<CommandDef>& commands, const CommandLine& line) {
   hostsdk::terminal::UI& ui = *plugin.UI;
   if (app_name.empty() || line.CommandName().empty()) {
     ui.Failed(T("COMMAND_NOT_REGISTERED", {{"Command", line.CommandName()}, {"App", app_name}}));
@@ -109,15 +107,24 @@ void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::
 
   std::optional<nlohmann::json> orvis;
   if (commands::IsPublicCloudName(context.CloudName())) {
-    checkandRefreshToken(ui, context);
+    CheckAndRefreshToken(ui, context);
   } else {
     if (auto failed = LoadOrvisConfig()) FailOrvisConfig(ui, *failed);
     orvis = GetOrvisConfig();
   }
+  const CommandDef* command = nullptr;
+  for (const CommandDef& def : commands) {
+    if (def.name == line.CommandName()) command = &def;
+  }
+  // A row whose family is not built must not pass for a command that
+  // succeeded without doing anything.
+  if (command == nullptr || command->run == nullptr) {
+    ui.Failed(T("COMMAND_NOT_AVAILABLE"));
+    return;
+  }
   const auto client = api::NewAPIClientFromConfig(Endpoints{plugin.API, "", schema_registry}, context);
-  auto bindings = getCommandActionBindings(context, ui, *client, orvis);
-  const auto it = bindings.find(line.CommandName());
-  if (it != bindings.end()) it->second(line);
+  commands::CommandEnv env{ui, *client, context, orvis, line, *command, *config};
+  command->run(env);
 }
 
 }  // namespace lumora

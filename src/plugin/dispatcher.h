@@ -1,10 +1,14 @@
 // The action of every registered command: the checks that precede any
-// command, the one admin API client of the run, then the command's own
-// action from the binding table.
+// command, the one admin API client of the run, then the run function of the
+// command's table row.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "hostsdk/plugin/plugin_context.h"
 #include "hostsdk/terminal/ui.h"
+#include "plugin/commands/command_def.h"
 #include "plugin/config/command_line.h"
 
 namespace lumora {
@@ -15,14 +19,15 @@ class LumoraPlugin;
 // plugin object turns into the exit status, after its final flush.
 [[noreturn]] void EndRun(int status);
 
-// `app_name` is the command application's name ("nvcloud lumora").
+// `app_name` is the command application's name ("nvcloud lumora");
+// `commands` the table rows the application registered.
 void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::string& app_name,
-              const CommandLine& line);
+              const std::vector<CommandDef>& commands, const CommandLine& line);
 
 // Returns only when a usable IAM access token is in the host configuration:
 // an empty one, or an expired one that cannot be refreshed, prints
 // "INIT_NO_LOGIN" and ends the run with status 1.
-void checkandRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context);
+void CheckAndRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context);
 
 // The resource controller's URL for an IAM endpoint: the first IAM host
 // label replaced by the resource controller's (both are build settings).

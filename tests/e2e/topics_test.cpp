@@ -11,46 +11,12 @@
 namespace lumora::testing {
 namespace {
 
-using Setup = std::function<void(const SandboxProcess&)>;
-
-struct Case {
-  std::string title;
-  std::vector<std::string> args;
-  std::string stdin_text;
-  Setup setup;  // the sandbox's state beyond the empty seed
-  std::string out;
-  std::string err;
-  int status = 0;
-  // "METHOD path?query body" per request the admin API received, in order.
-  std::vector<std::string> requests;
-};
-
-const std::string kFailed = "FAILED\n";
-
 // A seed of `count` topics named bench-topic-00000 and up, 20 per page.
-Setup Topics(int count) {
-  return [count](const SandboxProcess& sb) { sb.Reset("empty", count); };
-}
+CaseSetup Topics(int count) { return Seeded("empty", count); }
 
-Setup Created(const std::string& name, int partitions) {
-  return [name, partitions](const SandboxProcess& sb) {
-    sb.CallAuthorized("POST", "/admin/topics",
-                      R"({"name":")" + name + R"(","partition_count":)" + std::to_string(partitions) + "}");
-    sb.ClearJournal();
-  };
-}
-
-std::vector<std::string> Requests(const nlohmann::json& journal) {
-  std::vector<std::string> seen;
-  for (const auto& entry : journal) {
-    std::string line = entry.value("method", "") + " " + entry.value("path", "");
-    std::string query = entry.value("query", "");
-    if (!query.empty()) line += "?" + query;
-    std::string body = entry.value("body", "");
-    if (!body.empty()) line += " " + body;
-    seen.push_back(line);
-  }
-  return seen;
+CaseSetup Created(const std::string& name, int partitions) {
+  return Called("POST", "/admin/topics",
+                R"({"name":")" + name + R"(","partition_count":)" + std::to_string(partitions) + "}");
 }
 
 // One page of bench topic names in a one-column table.
@@ -64,34 +30,11 @@ std::string Page(const std::string& header, int first, int last) {
   return text;
 }
 
-class TopicCommandsE2E : public SandboxSuite {
- protected:
-  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
-
-  void Check(const Case& c, const std::string& cloud = "nvcloud") {
-    SCOPED_TRACE(c.title);
-    auto& sb = Sandbox();
-    sb.Reset("empty");
-    if (c.setup) c.setup(sb);
-    sb.ClearJournal();
-    TempHome home;
-    if (cloud == "nvcloud") {
-      LogInPublic(home, sb);
-    } else {
-      LogInPrivate(home, sb);
-    }
-    StoreSandboxEndpoints(home, sb);
-    RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-    EXPECT_EQ(r.stdout_text, c.out);
-    EXPECT_EQ(r.stderr_text, c.err);
-    EXPECT_EQ(r.exit_status, c.status);
-    EXPECT_THAT(Requests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
-  }
-};
+class TopicCommandsE2E : public CaseSuite {};
 
 TEST_F(TopicCommandsE2E, Listing) {
   const std::string prompt = "Show next page? (2 of 2) [Y/n]> ";
-  const Case cases[] = {
+  const E2ECase cases[] = {
       {"one page", {"topics"}, "", Topics(3), Page("Topic name", 0, 2) + "OK\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1"}},
       {"two pages, yes", {"topics"}, "y\n", Topics(25),
@@ -101,44 +44,44 @@ TEST_F(TopicCommandsE2E, Listing) {
        {"GET /admin/topics?mode=cli&page=1"}},
       {"filter without matches", {"topics", "--filter", "nothing*"}, "", Topics(3), "OK\nNo topics found.\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1&topic_filter=nothing%2A"}},
-      {"json never prompts", {"topics", "--json"}, "", Topics(25), "", "", 0,
-       {"GET /admin/topics?mode=cli&page=1&per_page=1000"}},
-      {"positional argument refused", {"topics", "extra"}, "", Topics(3), "", "", 1, {}},
   };
-  for (const Case& c : cases) {
-    if (c.title == "json never prompts") {
-      // The body is the server's, byte for byte: 25 names on one page.
-      auto& sb = Sandbox();
-      sb.Reset("empty", 25);
-      TempHome home;
-      LogInPublic(home, sb);
-      StoreSandboxEndpoints(home, sb);
-      RunResult r = RunLumora(c.args, home.Env(), "");
-      auto names = nlohmann::json::parse(r.stdout_text);
-      EXPECT_EQ(names.size(), 25u);
-      EXPECT_EQ(r.stdout_text.back(), '\n');
-      EXPECT_EQ(r.exit_status, 0);
-      EXPECT_THAT(Requests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
-      continue;
-    }
-    if (c.title == "positional argument refused") {
-      auto& sb = Sandbox();
-      TempHome home;
-      LogInPublic(home, sb);
-      StoreSandboxEndpoints(home, sb);
-      sb.ClearJournal();
-      RunResult r = RunLumora(c.args, home.Env(), "");
-      EXPECT_THAT(r.stderr_text, ::testing::StartsWith(kFailed + "Incorrect usage.\n\n"));
-      EXPECT_EQ(r.exit_status, 1);
-      EXPECT_TRUE(sb.Journal().empty());
-      continue;
-    }
-    Check(c);
-  }
+  for (const E2ECase& c : cases) Check(c);
+}
+
+// The body is the server's, byte for byte: 25 names on one page, no prompt.
+TEST_F(TopicCommandsE2E, ListingAsJsonNeverPrompts) {
+  auto& sb = Sandbox();
+  sb.Reset("empty", 25);
+  sb.ClearJournal();
+  TempHome home;
+  LogInPublic(home, sb);
+  StoreSandboxEndpoints(home, sb);
+  RunResult r = RunLumora({"topics", "--json"}, home.Env(), "");
+  auto names = nlohmann::json::parse(r.stdout_text);
+  EXPECT_EQ(names.size(), 25u);
+  EXPECT_EQ(r.stdout_text.back(), '\n');
+  EXPECT_EQ(r.stderr_text, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_THAT(JournalRequests(sb.Journal()),
+              ::testing::ElementsAre("GET /admin/topics?mode=cli&page=1&per_page=1000"));
+}
+
+// The failure is followed by the command's help, whose layout the help
+// tests pin.
+TEST_F(TopicCommandsE2E, ListingRefusesAPositionalArgument) {
+  auto& sb = Sandbox();
+  TempHome home;
+  LogInPublic(home, sb);
+  StoreSandboxEndpoints(home, sb);
+  sb.ClearJournal();
+  RunResult r = RunLumora({"topics", "extra"}, home.Env(), "");
+  EXPECT_THAT(r.stderr_text, ::testing::StartsWith(kFailed + "Incorrect usage.\n\n"));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(sb.Journal().empty());
 }
 
 TEST_F(TopicCommandsE2E, ChangingTopics) {
-  const Case cases[] = {
+  const E2ECase cases[] = {
       {"create with defaults", {"topic-create", "orders"}, "", nullptr, "Created topic orders\nOK\n", "", 0,
        {R"(POST /admin/topics {"name":"orders"})"}},
       {"--name wins over the positional name",
@@ -167,15 +110,21 @@ TEST_F(TopicCommandsE2E, ChangingTopics) {
        1, {}},
       {"update without --config", {"topic-update", "orders"}, "", Created("orders", 1), "",
        kFailed + "At least one configuration option is required.\n\n", 1, {}},
-      {"partitions with assignments", {"topic-partitions-set", "orders", "-p", "2"}, "", Created("orders", 1),
+      {"partitions without assignments", {"topic-partitions-set", "orders", "-p", "2"}, "", Created("orders", 1),
        "Updated topic orders\nOK\n", "", 0, {R"(PATCH /admin/topics/orders {"new_total_partition_count":2})"}},
+      {.title = "partitions with assignments",
+       .args = {"topic-partitions-set", "orders", "-p", "3", "-a", "1=1:2:0;2=2:0:1"},
+       .setup = Created("orders", 1),
+       .out = "Updated topic orders\nOK\n",
+       .requests = {R"(PATCH /admin/topics/orders {"new_total_partition_count":3,"replica_assignments":[{"id":1,"brokers":{"leader":1,"replicas":[2,0]}},{"id":2,"brokers":{"leader":2,"replicas":[0,1]}}]})"},
+       .cli = kPrivateCLI},
       {"partitions missing", {"topic-partitions-set", "orders"}, "", Created("orders", 1), "",
        kFailed + "The number of partitions is required. Please provide a partition value greater than 0 with a "
                  "preceding '-p' or '--partitions' flag.\n\n",
        1, {}},
       // The demo seed's "orders" holds records on every partition.
       {"delete records merges pairs", {"topic-delete-records", "orders", "-p", "0:10;1:20", "-p", "0:15", "--force"},
-       "", [](const SandboxProcess& sb) { sb.Reset("demo"); }, "Deleted records on topic orders\nOK\n", "", 0,
+       "", Seeded("demo"), "Deleted records on topic orders\nOK\n", "", 0,
        {R"(DELETE /admin/topics/orders/records {"records_to_delete":[{"partition":0,"before_offset":15},{"partition":1,"before_offset":20}]})"}},
       {"delete records, trailing semicolon", {"topic-delete-records", "orders", "-p", "0:10;"}, "",
        Created("orders", 1), "",
@@ -193,11 +142,11 @@ TEST_F(TopicCommandsE2E, ChangingTopics) {
       {"delete, answered no", {"topic-delete", "orders"}, "n\n", Created("orders", 1),
        "Really delete topic 'orders'? [y/N]> n\n", "Delete canceled\n", 0, {}},
   };
-  for (const Case& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(TopicCommandsE2E, ShowingATopic) {
-  const Case cases[] = {
+  const E2ECase cases[] = {
       {"empty configuration list", {"topic", "orders"}, "", Created("orders", 2),
        "Details for topic orders\n"
        "Topic name   Internal?   Partition count   Replication factor   \n"
@@ -210,12 +159,12 @@ TEST_F(TopicCommandsE2E, ShowingATopic) {
        "OK\n",
        "", 0, {"GET /admin/topics/orders?mode=cli"}},
   };
-  for (const Case& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(TopicCommandsE2E, FailuresAreReportedOnce) {
   const std::string failure = kFailed + "Lumora API request failed:\n";
-  const Case cases[] = {
+  const E2ECase cases[] = {
       {"404 with an error body", {"topic", "orders"}, "",
        [](const SandboxProcess& sb) {
          sb.Fault({.path = "/admin/topics/orders", .status = 404,
@@ -230,7 +179,7 @@ TEST_F(TopicCommandsE2E, FailuresAreReportedOnce) {
        "", failure + "Error response from server. Status code: 500; message: upstream broken\n\n", 1,
        {"GET /admin/topics?mode=cli&page=1"}},
   };
-  for (const Case& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 }  // namespace

@@ -48,10 +48,17 @@
 //   TEST_F(TopicsE2E, Lists) { TempHome h; LogInPublic(h, Sandbox()); ... }
 //   Other flags: static void SetUpTestSuite() { StartShared({"--tls"}); }
 //
+// Cases (support/e2e_case.h)
+//   class FooE2E : public CaseSuite {};    // shared sandbox, Check(E2ECase)
+//   E2ECase{title, args, stdin, setup, out, err, status, requests, cli}
+//   setups: Seeded("demo"), Called("POST", "/admin/topics", body), Both(a, b)
+//   JournalRequests(sb.Journal())  // "METHOD path?query body" lines
+//
 // Plain HTTP: HttpRequest(method, url, body, headers) -> HttpResponse
 //   {status, body, headers (lower-case names), error, Header(name)}.
 #pragma once
 
+#include "support/e2e_case.h"
 #include "support/http.h"
 #include "support/paths.h"
 #include "support/process.h"

@@ -7,6 +7,14 @@
 
 namespace lumora {
 
+namespace commands {
+struct CommandEnv;
+}
+
+// A command's work for one run; it reports failures through the UI it is
+// given and returns.
+using RunFunction = void (*)(commands::CommandEnv&);
+
 enum class OptionKind { Bool, String, Int, List };
 
 struct OptionDef {
@@ -29,6 +37,7 @@ struct CommandDef {
   bool autocomplete = false;       // has the completion handler
   bool hidden_on_public = false;   // left out for a public cloud name
   bool hidden_on_private = false;  // left out otherwise
+  RunFunction run = nullptr;       // nullptr: not available in this build
 };
 
 }  // namespace lumora

@@ -7,27 +7,27 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetClusterCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "cluster", "CLUSTER_DESCRIPTION", "CLUSTER_USAGE");
+  CommandDef def = Command(ns, cli, "cluster", nullptr, "CLUSTER_DESCRIPTION", "CLUSTER_USAGE");
   def.options = {Json("CLUSTER_ARG_JSON", cli)};
   return def;
 }
 
 CommandDef GetClusterConfigCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "cluster-config", "CLUSTER-CONFIG_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "cluster-config", nullptr, "CLUSTER-CONFIG_DESCRIPTION",
                            "CLUSTER-CONFIG_USAGE", kP);
   def.options = {
-      List("config, c", "CLUSTER-CONFIG_ARG_CONFIG", cli),
-      Bool("default, d", "CLUSTER-CONFIG_ARG_CONFIG_DEFAULT", cli),
-      Bool("static-config-all-brokers", "CLUSTER-CONFIG_ARG_STATIC_CONFIG_ALL_BROKERS", cli),
+      List(opt::kConfig, 'c', "CLUSTER-CONFIG_ARG_CONFIG", cli),
+      Bool(opt::kDefault, 'd', "CLUSTER-CONFIG_ARG_CONFIG_DEFAULT", cli),
+      Bool(opt::kStaticConfigAllBrokers, "CLUSTER-CONFIG_ARG_STATIC_CONFIG_ALL_BROKERS", cli),
       Json("CLUSTER_ARG_JSON", cli),
   };
   return def;
 }
 
 CommandDef GetBrokerCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "broker", "BROKER_DESCRIPTION", "BROKER_USAGE");
+  CommandDef def = Command(ns, cli, "broker", nullptr, "BROKER_DESCRIPTION", "BROKER_USAGE");
   def.options = {
-      Int("broker, b", "BROKER_ARG_BROKER", cli),
+      Int(opt::kBroker, 'b', "BROKER_ARG_BROKER", cli),
       Json("CLUSTER_ARG_JSON", cli),
   };
   return def;
@@ -35,13 +35,13 @@ CommandDef GetBrokerCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "broker-config", "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE");
+      Command(ns, cli, "broker-config", nullptr, "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE");
   def.options = {
-      Int("broker, b", "BROKER-CONFIG_ARG_BROKER", cli),
-      String("filter, f", "BROKER-CONFIG_ARG_FILTER", cli),
-      List("config, c", "BROKER-CONFIG_ARG_CONFIG", cli),
-      Bool("default, d", "CLUSTER-CONFIG_ARG_CONFIG_DEFAULT", cli),
-      Bool("verbose, v", "CONFIG_ARG_VERBOSE", cli),
+      Int(opt::kBroker, 'b', "BROKER-CONFIG_ARG_BROKER", cli),
+      String(opt::kFilter, 'f', "BROKER-CONFIG_ARG_FILTER", cli),
+      List(opt::kConfig, 'c', "BROKER-CONFIG_ARG_CONFIG", cli),
+      Bool(opt::kDefault, 'd', "CLUSTER-CONFIG_ARG_CONFIG_DEFAULT", cli),
+      Bool(opt::kVerbose, 'v', "CONFIG_ARG_VERBOSE", cli),
       Json("CLUSTER_ARG_JSON", cli),
   };
   if (IsPublicCloudName(cli)) {
@@ -49,9 +49,9 @@ CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli)
     def.usage = i18n::T("BROKER-CONFIG_USAGE_PUBLIC", {{"CLI", cli}});
     def.description = i18n::T("BROKER-CONFIG_DESCRIPTION_PUBLIC", {{"CLI", cli}});
     def.options = {
-        Int("broker, b", "BROKER-CONFIG_ARG_BROKER", cli),
-        String("filter, f", "BROKER-CONFIG_ARG_FILTER", cli),
-        Bool("verbose, v", "CONFIG_ARG_VERBOSE", cli),
+        Int(opt::kBroker, 'b', "BROKER-CONFIG_ARG_BROKER", cli),
+        String(opt::kFilter, 'f', "BROKER-CONFIG_ARG_FILTER", cli),
+        Bool(opt::kVerbose, 'v', "CONFIG_ARG_VERBOSE", cli),
         Json("CLUSTER_ARG_JSON", cli),
     };
   }
@@ -59,15 +59,15 @@ CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli)
 }
 
 CommandDef GetEntityConfigCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "entity-config", "ENTITY-CONFIG_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "entity-config", nullptr, "ENTITY-CONFIG_DESCRIPTION",
                            "ENTITY-CONFIG_USAGE", kP);
   def.options = {
-      String("user", "ENTITY-CONFIG_ARG_USER_PRINCIPAL", cli),
-      Bool("user-default", "ENTITY-CONFIG_ARG_USER_DEFAULT", cli),
-      String("client", "ENTITY-CONFIG_ARG_CLIENT_ID", cli),
-      Bool("client-default", "ENTITY-CONFIG_ARG_CLIENT_DEFAULT", cli),
-      ConfigList("config, c", "ENTITY-CONFIG_ARG_CONFIG", cli, kEntityConfigKeys),
-      Bool("default, d", "ENTITY-CONFIG_ARG_CONFIG_DEFAULT", cli),
+      String(opt::kUser, "ENTITY-CONFIG_ARG_USER_PRINCIPAL", cli),
+      Bool(opt::kUserDefault, "ENTITY-CONFIG_ARG_USER_DEFAULT", cli),
+      String(opt::kClient, "ENTITY-CONFIG_ARG_CLIENT_ID", cli),
+      Bool(opt::kClientDefault, "ENTITY-CONFIG_ARG_CLIENT_DEFAULT", cli),
+      ConfigList(opt::kConfig, 'c', "ENTITY-CONFIG_ARG_CONFIG", cli, kEntityConfigKeys),
+      Bool(opt::kDefault, 'd', "ENTITY-CONFIG_ARG_CONFIG_DEFAULT", cli),
       Json("CLUSTER_ARG_JSON", cli),
   };
   return def;

@@ -6,49 +6,49 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetIAMServiceIDsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-ids", "IAM-SERVICE-IDS_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-ids", nullptr, "IAM-SERVICE-IDS_DESCRIPTION",
                            "IAM-SERVICE-IDS_USAGE", kP);
   def.options = {
-      String("namespace, n", "IAM-ADD-RELEASE-TO-TEAM_ARG_NAMESPACE", cli),
-      String("helm-release, r", "IAM-ADD-RELEASE-TO-TEAM_ARG_HELM_RELEASE", cli),
+      String(opt::kNamespace, 'n', "IAM-ADD-RELEASE-TO-TEAM_ARG_NAMESPACE", cli),
+      String(opt::kHelmRelease, 'r', "IAM-ADD-RELEASE-TO-TEAM_ARG_HELM_RELEASE", cli),
   };
   return def;
 }
 
 CommandDef GetIAMServiceIDCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-id", "IAM-SERVICE-ID_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-id", nullptr, "IAM-SERVICE-ID_DESCRIPTION",
                            "IAM-SERVICE-ID_USAGE", kP);
-  def.options = {String("name, n", "IAM-SERVICE-ID_ARG_SERVICE_ID_NAME", cli)};
+  def.options = {String(opt::kName, 'n', "IAM-SERVICE-ID_ARG_SERVICE_ID_NAME", cli)};
   return def;
 }
 
 CommandDef GetIAMAddReleaseToTeamCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-add-release-to-team",
+  CommandDef def = Command(ns, cli, "iam-add-release-to-team", nullptr,
                            "IAM-ADD-RELEASE-TO-TEAM_DESCRIPTION", "IAM-ADD-RELEASE-TO-TEAM_USAGE",
                            kP);
   def.options = {
-      String("namespace, n", "IAM-ADD-RELEASE-TO-TEAM_ARG_NAMESPACE", cli),
-      String("helm-release, r", "IAM-ADD-RELEASE-TO-TEAM_ARG_HELM_RELEASE", cli),
-      String("team, t", "IAM-ADD-RELEASE-TO-TEAM_ARG_TEAM_NAME", cli),
+      String(opt::kNamespace, 'n', "IAM-ADD-RELEASE-TO-TEAM_ARG_NAMESPACE", cli),
+      String(opt::kHelmRelease, 'r', "IAM-ADD-RELEASE-TO-TEAM_ARG_HELM_RELEASE", cli),
+      String(opt::kTeam, 't', "IAM-ADD-RELEASE-TO-TEAM_ARG_TEAM_NAME", cli),
       Trace(cli),
   };
   return def;
 }
 
 CommandDef GetIAMServiceIDCreateCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-id-create", "IAM-SERVICE-ID-CREATE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-id-create", nullptr, "IAM-SERVICE-ID-CREATE_DESCRIPTION",
                            "IAM-SERVICE-ID-CREATE_USAGE", kP);
   def.options = {
-      String("name, n", "IAM-SERVICE-ID-CREATE_ARG_NAME", cli),
-      String("description, d", "IAM-SERVICE-ID-CREATE_ARG_DESCRIPTION", cli),
-      String("role, r", "IAM-SERVICE-ID-CREATE_ARG_ROLE", cli),
-      String("topic, t", "IAM-SERVICE-ID-CREATE_ARG_TOPIC", cli),
-      String("group, g", "IAM-SERVICE-ID-CREATE_ARG_GROUP", cli),
-      String("txnid, x", "IAM-SERVICE-ID-CREATE_ARG_TXNID", cli),
-      Bool("all-topics", "IAM-SERVICE-ID-CREATE_ARG_ALL_TOPICS", cli),
-      Bool("all-groups", "IAM-SERVICE-ID-CREATE_ARG_ALL_GROUPS", cli),
-      Bool("all-txnids", "IAM-SERVICE-ID-CREATE_ARG_ALL_TXNIDS", cli),
-      Bool("all-schemas", "IAM-SERVICE-ID-CREATE_ARG_ALL_SCHEMAS", cli),
+      String(opt::kName, 'n', "IAM-SERVICE-ID-CREATE_ARG_NAME", cli),
+      String(opt::kDescription, 'd', "IAM-SERVICE-ID-CREATE_ARG_DESCRIPTION", cli),
+      String(opt::kRole, 'r', "IAM-SERVICE-ID-CREATE_ARG_ROLE", cli),
+      String(opt::kTopic, 't', "IAM-SERVICE-ID-CREATE_ARG_TOPIC", cli),
+      String(opt::kGroup, 'g', "IAM-SERVICE-ID-CREATE_ARG_GROUP", cli),
+      String(opt::kTxnid, 'x', "IAM-SERVICE-ID-CREATE_ARG_TXNID", cli),
+      Bool(opt::kAllTopics, "IAM-SERVICE-ID-CREATE_ARG_ALL_TOPICS", cli),
+      Bool(opt::kAllGroups, "IAM-SERVICE-ID-CREATE_ARG_ALL_GROUPS", cli),
+      Bool(opt::kAllTxnids, "IAM-SERVICE-ID-CREATE_ARG_ALL_TXNIDS", cli),
+      Bool(opt::kAllSchemas, "IAM-SERVICE-ID-CREATE_ARG_ALL_SCHEMAS", cli),
       Trace(cli),
   };
   return def;

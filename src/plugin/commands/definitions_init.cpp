@@ -6,16 +6,16 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetInitCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "init", "INIT_DESCRIPTION", "INIT_USAGE");
+  CommandDef def = Command(ns, cli, "init", nullptr, "INIT_DESCRIPTION", "INIT_USAGE");
   def.options = {
-      String("namespace, n", "INIT_ARG_NAMESPACE", cli),
-      String("helm-release, r", "INIT_ARG_HELM_RELEASE", cli),
+      String(opt::kNamespace, 'n', "INIT_ARG_NAMESPACE", cli),
+      String(opt::kHelmRelease, 'r', "INIT_ARG_HELM_RELEASE", cli),
   };
   if (IsPublicCloudName(cli)) {
     def.usage = i18n::T("INIT_USAGE_PUBLIC", {{"CLI", cli}});
     def.options = {
-        String("instance-name, i", "INIT_ARG_INSTANCE_NAME", cli),
-        String("api-url, a", "INIT_ARG_APIENDPOINT", cli),
+        String(opt::kInstanceName, 'i', "INIT_ARG_INSTANCE_NAME", cli),
+        String(opt::kApiUrl, 'a', "INIT_ARG_APIENDPOINT", cli),
     };
   }
   return def;

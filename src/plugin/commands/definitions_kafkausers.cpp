@@ -8,18 +8,18 @@ using namespace defs;
 namespace {
 
 // acl-add and acl-remove take the same options.
-CommandDef ACLCommand(const std::string& ns, const std::string& cli, std::string name,
+CommandDef ACLCommand(const std::string& ns, const std::string& cli, std::string name, RunFunction run,
                       const std::string& id_prefix) {
   CommandDef def =
-      Command(ns, cli, std::move(name), id_prefix + "_DESCRIPTION", id_prefix + "_USAGE", kP);
+      Command(ns, cli, std::move(name), run, id_prefix + "_DESCRIPTION", id_prefix + "_USAGE", kP);
   def.options = {
-      String("name, n", "KAFKAUSER_ARG_NAME", cli),
-      String("topic, t", "KAFKAUSER_ARG_TOPIC_NAME", cli),
-      String("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME", cli),
-      String("txnid, x", "KAFKAUSER_ARG_TXNID_NAME", cli),
-      String("operation, o", "KAFKAUSERS_ACLS_OPERATION", cli),
-      String("pattern, p", "KAFKAUSERS_ACLS_RESOURCE_PATTERN_TYPE", cli),
-      String("hosts, h", "KAFKAUSERS_ACLS_HOSTS", cli),
+      String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
+      String(opt::kTopic, 't', "KAFKAUSER_ARG_TOPIC_NAME", cli),
+      String(opt::kGroup, 'g', "KAFKAUSER_ARG_CONSUMER_GROUP_NAME", cli),
+      String(opt::kTxnid, 'x', "KAFKAUSER_ARG_TXNID_NAME", cli),
+      String(opt::kOperation, 'o', "KAFKAUSERS_ACLS_OPERATION", cli),
+      String(opt::kPattern, 'p', "KAFKAUSERS_ACLS_RESOURCE_PATTERN_TYPE", cli),
+      String(opt::kHosts, 'h', "KAFKAUSERS_ACLS_HOSTS", cli),
       Json("KAFKAUSERS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -30,15 +30,15 @@ CommandDef ACLCommand(const std::string& ns, const std::string& cli, std::string
 
 CommandDef GetKafkaUsersCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "kafka-users", "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kP);
+      Command(ns, cli, "kafka-users", nullptr, "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kP);
   def.options = {Json("KAFKAUSERS_ARG_JSON", cli), Trace(cli)};
   return def;
 }
 
 CommandDef GetKafkaUserCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user", "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kP);
+  CommandDef def = Command(ns, cli, "kafka-user", nullptr, "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kP);
   def.options = {
-      String("name, n", "KAFKAUSER_ARG_NAME", cli),
+      String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
       Json("KAFKAUSERS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -46,46 +46,46 @@ CommandDef GetKafkaUserCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetKafkaUserCreateCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user-create", "KAFKAUSER_CREATE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "kafka-user-create", nullptr, "KAFKAUSER_CREATE_DESCRIPTION",
                            "KAFKAUSER_CREATE_USAGE", kP);
   def.options = {
-      String("name, n", "KAFKAUSER_ARG_NAME", cli),
-      String("auth-type, a", "KAFKAUSER_ARG_AUTHENTICATION_TYPE", cli),
-      String("topic, t", "KAFKAUSER_ARG_TOPIC_NAME", cli),
-      String("topic-pattern", "KAFKAUSER_ARG_TOPIC_PATTERN", cli),
-      String("group, g", "KAFKAUSER_ARG_CONSUMER_GROUP_NAME", cli),
-      String("group-pattern", "KAFKAUSER_ARG_CONSUMER_GROUP_PATTERN", cli),
-      String("txnid, x", "KAFKAUSER_ARG_TXNID_NAME", cli),
-      String("txnid-pattern", "KAFKAUSER_ARG_TXNID_PATTERN", cli),
-      Bool("consumer, c", "KAFKAUSER_ARG_CONSUMER", cli),
-      Bool("producer, p", "KAFKAUSER_ARG_PRODUCER", cli),
-      Bool("schema-topic-create, s", "KAFKAUSER_ARG_SCHEMA_TOPIC_CREATE", cli),
+      String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
+      String(opt::kAuthType, 'a', "KAFKAUSER_ARG_AUTHENTICATION_TYPE", cli),
+      String(opt::kTopic, 't', "KAFKAUSER_ARG_TOPIC_NAME", cli),
+      String(opt::kTopicPattern, "KAFKAUSER_ARG_TOPIC_PATTERN", cli),
+      String(opt::kGroup, 'g', "KAFKAUSER_ARG_CONSUMER_GROUP_NAME", cli),
+      String(opt::kGroupPattern, "KAFKAUSER_ARG_CONSUMER_GROUP_PATTERN", cli),
+      String(opt::kTxnid, 'x', "KAFKAUSER_ARG_TXNID_NAME", cli),
+      String(opt::kTxnidPattern, "KAFKAUSER_ARG_TXNID_PATTERN", cli),
+      Bool(opt::kConsumer, 'c', "KAFKAUSER_ARG_CONSUMER", cli),
+      Bool(opt::kProducer, 'p', "KAFKAUSER_ARG_PRODUCER", cli),
+      Bool(opt::kSchemaTopicCreate, 's', "KAFKAUSER_ARG_SCHEMA_TOPIC_CREATE", cli),
       Json("KAFKAUSERS_ARG_JSON", cli),
-      Bool("all-topics", "KAFKAUSER_ARG_ALL_TOPICS", cli),
-      Bool("all-groups", "KAFKAUSER_ARG_ALL_GROUPS", cli),
-      Bool("all-txnids", "KAFKAUSER_ARG_ALL_TXNIDS", cli),
+      Bool(opt::kAllTopics, "KAFKAUSER_ARG_ALL_TOPICS", cli),
+      Bool(opt::kAllGroups, "KAFKAUSER_ARG_ALL_GROUPS", cli),
+      Bool(opt::kAllTxnids, "KAFKAUSER_ARG_ALL_TXNIDS", cli),
       Trace(cli),
   };
   return def;
 }
 
 CommandDef GetKafkaUserDeleteCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user-delete", "KAFKAUSER_DELETE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "kafka-user-delete", nullptr, "KAFKAUSER_DELETE_DESCRIPTION",
                            "KAFKAUSER_DELETE_USAGE", kP);
   def.options = {
-      String("name, n", "KAFKAUSER_ARG_NAME", cli),
-      Bool("force", "KAFKAUSER_DELETE_ARG_FORCE", cli),
+      String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
+      Bool(opt::kForce, "KAFKAUSER_DELETE_ARG_FORCE", cli),
       Trace(cli),
   };
   return def;
 }
 
 CommandDef GetKafkaUserACLAddCommand(const std::string& ns, const std::string& cli) {
-  return ACLCommand(ns, cli, "kafka-user-acl-add", "KAFKAUSERS_ACLS_ADD");
+  return ACLCommand(ns, cli, "kafka-user-acl-add", nullptr, "KAFKAUSERS_ACLS_ADD");
 }
 
 CommandDef GetKafkaUserACLRemoveCommand(const std::string& ns, const std::string& cli) {
-  return ACLCommand(ns, cli, "kafka-user-acl-remove", "KAFKAUSERS_ACLS_REMOVE");
+  return ACLCommand(ns, cli, "kafka-user-acl-remove", nullptr, "KAFKAUSERS_ACLS_REMOVE");
 }
 
 }  // namespace lumora::commands

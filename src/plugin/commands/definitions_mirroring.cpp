@@ -6,7 +6,7 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-topic-selection",
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection", nullptr,
                            "MIRRORING-TOPIC-SELECTION-DESCRIPTION",
                            "MIRRORING-TOPIC-SELECTION-USAGE", kV | kA);
   def.options = {Json("MIRRORING-TOPIC-SELECTION-ARG-JSON", cli)};
@@ -14,19 +14,19 @@ CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::s
 }
 
 CommandDef GetMirroringTopicSelectionSetCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-topic-selection-set",
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection-set", nullptr,
                            "MIRRORING-TOPIC-SELECTION-SET-DESCRIPTION",
                            "MIRRORING-TOPIC-SELECTION-SET-USAGE", kV | kA);
   def.options = {
-      String("select", "MIRRORING-TOPIC-SELECTION-SET-ARG-SELECT", cli),
-      Bool("none", "MIRRORING-TOPIC-SELECTION-SET-ARG-NONE", cli),
-      Bool("force", "MIRRORING-TOPIC-SELECTION-SET-FORCE", cli),
+      String(opt::kSelect, "MIRRORING-TOPIC-SELECTION-SET-ARG-SELECT", cli),
+      Bool(opt::kNone, "MIRRORING-TOPIC-SELECTION-SET-ARG-NONE", cli),
+      Bool(opt::kForce, "MIRRORING-TOPIC-SELECTION-SET-FORCE", cli),
   };
   return def;
 }
 
 CommandDef GetMirroringActiveTopicsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-active-topics",
+  CommandDef def = Command(ns, cli, "mirroring-active-topics", nullptr,
                            "MIRRORING-ACTIVE-TOPICS-DESCRIPTION", "MIRRORING-ACTIVE-TOPICS-USAGE",
                            kV | kA);
   def.options = {Json("MIRRORING-ACTIVE-TOPICS-ARG-JSON", cli)};

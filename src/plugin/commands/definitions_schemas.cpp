@@ -6,16 +6,16 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetSchemasCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schemas", "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schemas", nullptr, "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kP);
   def.options = {Json("SCHEMAS_ARG_JSON", cli), Trace(cli)};
   return def;
 }
 
 CommandDef GetSchemaCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schema", "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schema", nullptr, "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kP);
   def.options = {
-      String("name, n", "SCHEMA_ARG_NAME", cli),
-      String("version, v", "SCHEMA_ARG_VERSION_ID_DEFINITION", cli),
+      String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
+      String(opt::kVersion, 'v', "SCHEMA_ARG_VERSION_ID_DEFINITION", cli),
       Json("SCHEMAS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -23,12 +23,12 @@ CommandDef GetSchemaCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetSchemaAddCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schema-add", "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schema-add", nullptr, "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kP);
   def.options = {
-      String("file, f", "SCHEMA_ARG_FILE", cli),
-      String("name, n", "SCHEMA_ADD_ARG_NAME", cli),
-      Option("version, v", OptionKind::String, "SCHEMA_ARG_VERSION_OPTIONAL", cli, "1"),
-      Bool("interactive, i", "INTERACTIVE_DESCRIPTION", cli),
+      String(opt::kFile, 'f', "SCHEMA_ARG_FILE", cli),
+      String(opt::kName, 'n', "SCHEMA_ADD_ARG_NAME", cli),
+      Option(opt::kVersion, 'v', OptionKind::String, "SCHEMA_ARG_VERSION_OPTIONAL", cli, "1"),
+      Bool(opt::kInteractive, 'i', "INTERACTIVE_DESCRIPTION", cli),
       Json("SCHEMAS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -37,11 +37,11 @@ CommandDef GetSchemaAddCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetSchemaRemoveCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-remove", "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kP);
+      Command(ns, cli, "schema-remove", nullptr, "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kP);
   def.options = {
-      String("name, n", "SCHEMA_ARG_NAME", cli),
-      String("version, v", "SCHEMA_REMOVE_ARG_VERSION_ID", cli),
-      Bool("force", "SCHEMA_REMOVE_ARG_FORCE", cli),
+      String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
+      String(opt::kVersion, 'v', "SCHEMA_REMOVE_ARG_VERSION_ID", cli),
+      Bool(opt::kForce, "SCHEMA_REMOVE_ARG_FORCE", cli),
       Trace(cli),
   };
   return def;
@@ -49,10 +49,10 @@ CommandDef GetSchemaRemoveCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemaVerifyCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-verify", "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kP);
+      Command(ns, cli, "schema-verify", nullptr, "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kP);
   def.options = {
-      String("file, f", "SCHEMA_ARG_FILE", cli),
-      String("name, n", "SCHEMA_VERIFY_ARG_NAME", cli),
+      String(opt::kFile, 'f', "SCHEMA_ARG_FILE", cli),
+      String(opt::kName, 'n', "SCHEMA_VERIFY_ARG_NAME", cli),
       Json("SCHEMAS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -61,16 +61,16 @@ CommandDef GetSchemaVerifyCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-modify", "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kP);
+      Command(ns, cli, "schema-modify", nullptr, "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kP);
   def.options = {
-      String("name, n", "SCHEMA_ARG_NAME", cli),
-      String("version, v", "SCHEMA_ARG_VERSION_ID", cli),
-      Bool("enable, e", "SCHEMA_MODIFY_ARG_ENABLE", cli),
-      Bool("disable, d", "SCHEMA_MODIFY_ARG_DISABLE", cli),
-      Bool("activate, a", "SCHEMA_MODIFY_ARG_ACTIVE", cli),
-      Bool("deprecate, p", "SCHEMA_MODIFY_ARG_DEPRECATE", cli),
-      String("comment, c", "SCHEMA_MODIFY_ARG_DEPRECATE_COMMENT", cli),
-      Bool("force", "SCHEMA_MODIFY_ARG_FORCE", cli),
+      String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
+      String(opt::kVersion, 'v', "SCHEMA_ARG_VERSION_ID", cli),
+      Bool(opt::kEnable, 'e', "SCHEMA_MODIFY_ARG_ENABLE", cli),
+      Bool(opt::kDisable, 'd', "SCHEMA_MODIFY_ARG_DISABLE", cli),
+      Bool(opt::kActivate, 'a', "SCHEMA_MODIFY_ARG_ACTIVE", cli),
+      Bool(opt::kDeprecate, 'p', "SCHEMA_MODIFY_ARG_DEPRECATE", cli),
+      String(opt::kComment, 'c', "SCHEMA_MODIFY_ARG_DEPRECATE_COMMENT", cli),
+      Bool(opt::kForce, "SCHEMA_MODIFY_ARG_FORCE", cli),
       Json("SCHEMAS_ARG_JSON", cli),
       Trace(cli),
   };
@@ -79,10 +79,10 @@ CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schemas-export", "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kP);
+      Command(ns, cli, "schemas-export", nullptr, "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kP);
   def.options = {
-      String("file, f", "SCHEMAS_EXPORT_ARG_FILE", cli),
-      Bool("force", "SCHEMAS_EXPORT_ARG_OVERWRITE", cli),
+      String(opt::kFile, 'f', "SCHEMAS_EXPORT_ARG_FILE", cli),
+      Bool(opt::kForce, "SCHEMAS_EXPORT_ARG_OVERWRITE", cli),
       Trace(cli),
   };
   return def;
@@ -90,11 +90,11 @@ CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli
 
 CommandDef GetSchemasImportCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schemas-import", "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kP);
+      Command(ns, cli, "schemas-import", nullptr, "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kP);
   def.options = {
-      String("file, f", "SCHEMAS_IMPORT_ARG_FILE", cli),
-      Bool("modify-existing, m", "SCHEMAS_IMPORT_ARG_MODIFY_EXISTING", cli),
-      Bool("force", "SCHEMAS_IMPORT_ARG_FORCE", cli),
+      String(opt::kFile, 'f', "SCHEMAS_IMPORT_ARG_FILE", cli),
+      Bool(opt::kModifyExisting, 'm', "SCHEMAS_IMPORT_ARG_MODIFY_EXISTING", cli),
+      Bool(opt::kForce, "SCHEMAS_IMPORT_ARG_FORCE", cli),
       Trace(cli),
   };
   return def;

@@ -1,6 +1,7 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/config_keys.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/topics.h"
 
 namespace lumora::commands {
 
@@ -16,16 +17,16 @@ std::span<const std::string_view> TopicKeysFor(const std::string& cli) {
 }  // namespace
 
 CommandDef GetTopicsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "topics", "TOPICS_DESCRIPTION", "TOPICS_USAGE");
+  CommandDef def = Command(ns, cli, "topics", RunTopics, "TOPICS_DESCRIPTION", "TOPICS_USAGE");
   def.options = {
-      String("filter, f", "TOPICS_ARG_FILTER", cli),
-      Bool("internal, i", "TOPICS_ARG_INTERNAL", cli),
+      String(opt::kFilter, 'f', "TOPICS_ARG_FILTER", cli),
+      Bool(opt::kInternal, 'i', "TOPICS_ARG_INTERNAL", cli),
       Json("TOPICS_ARG_JSON", cli),
   };
   if (IsPublicCloudName(cli)) {
     def.usage = i18n::T("TOPICS_USAGE_PUBLIC", {{"CLI", cli}});
     def.options = {
-        String("filter, f", "TOPICS_ARG_FILTER", cli),
+        String(opt::kFilter, 'f', "TOPICS_ARG_FILTER", cli),
         Json("TOPICS_ARG_JSON", cli),
     };
   }
@@ -33,9 +34,9 @@ CommandDef GetTopicsCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetTopicCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "topic", "TOPIC_DESCRIPTION", "TOPIC_USAGE", kA);
+  CommandDef def = Command(ns, cli, "topic", RunTopic, "TOPIC_DESCRIPTION", "TOPIC_USAGE", kA);
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
       Json("TOPIC_ARG_JSON", cli),
   };
   return def;
@@ -43,19 +44,19 @@ CommandDef GetTopicCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetTopicCreateCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "topic-create", "TOPIC-CREATE_DESCRIPTION", "TOPIC-CREATE_USAGE");
+      Command(ns, cli, "topic-create", RunTopicCreate, "TOPIC-CREATE_DESCRIPTION", "TOPIC-CREATE_USAGE");
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
-      Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS", cli),
-      Int("replication-factor, r", "TOPIC-CREATE_ARG_REPLICATION_FACTOR", cli),
-      ConfigList("config, c", "TOPIC_ARG_CONFIG", cli, kPrivateTopicConfigKeys),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
+      Int(opt::kPartitions, 'p', "TOPIC-CREATE_ARG_PARTITIONS", cli),
+      Int(opt::kReplicationFactor, 'r', "TOPIC-CREATE_ARG_REPLICATION_FACTOR", cli),
+      ConfigList(opt::kConfig, 'c', "TOPIC_ARG_CONFIG", cli, kPrivateTopicConfigKeys),
   };
   if (IsPublicCloudName(cli)) {
     def.usage = i18n::T("TOPIC-CREATE_USAGE_PUBLIC", {{"CLI", cli}});
     def.options = {
-        String("name, n", "TOPIC_NAME", cli),
-        Int("partitions, p", "TOPIC-CREATE_ARG_PARTITIONS_PUBLIC", cli),
-        ConfigList("config, c", "TOPIC_ARG_CONFIG", cli, kPublicTopicConfigKeys),
+        String(opt::kName, 'n', "TOPIC_NAME", cli),
+        Int(opt::kPartitions, 'p', "TOPIC-CREATE_ARG_PARTITIONS_PUBLIC", cli),
+        ConfigList(opt::kConfig, 'c', "TOPIC_ARG_CONFIG", cli, kPublicTopicConfigKeys),
     };
   }
   return def;
@@ -63,50 +64,50 @@ CommandDef GetTopicCreateCommand(const std::string& ns, const std::string& cli) 
 
 CommandDef GetTopicDeleteCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "topic-delete", "TOPIC-DELETE_DESCRIPTION", "TOPIC-DELETE_USAGE", kA);
+      Command(ns, cli, "topic-delete", RunTopicDelete, "TOPIC-DELETE_DESCRIPTION", "TOPIC-DELETE_USAGE", kA);
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
-      Bool("force, f", "TOPIC-DELETE_ARG_FORCE", cli),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
+      Bool(opt::kForce, 'f', "TOPIC-DELETE_ARG_FORCE", cli),
   };
   return def;
 }
 
 CommandDef GetTopicUpdateCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "topic-update", "TOPIC-UPDATE_DESCRIPTION", "TOPIC-UPDATE_USAGE", kA);
+      Command(ns, cli, "topic-update", RunTopicUpdate, "TOPIC-UPDATE_DESCRIPTION", "TOPIC-UPDATE_USAGE", kA);
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
-      ConfigList("config, c", "TOPIC-UPDATE_ARG_CONFIG", cli, TopicKeysFor(cli)),
-      Bool("default, d", "TOPIC-UPDATE_ARG_CONFIG_DEFAULT", cli),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
+      ConfigList(opt::kConfig, 'c', "TOPIC-UPDATE_ARG_CONFIG", cli, TopicKeysFor(cli)),
+      Bool(opt::kDefault, 'd', "TOPIC-UPDATE_ARG_CONFIG_DEFAULT", cli),
   };
   return def;
 }
 
 CommandDef GetTopicPartitionsSetCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "topic-partitions-set", "TOPIC-PARTITION-SET_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "topic-partitions-set", RunTopicPartitionsSet, "TOPIC-PARTITION-SET_DESCRIPTION",
                            "TOPIC-PARTITION-SET_USAGE", kA);
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
-      Int("partitions, p", "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
-      List("replica-assignment, a", "TOPIC-PARTITION-SET_ARG_REPLICA_ASSIGNMENT", cli),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
+      Int(opt::kPartitions, 'p', "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
+      List(opt::kReplicaAssignment, 'a', "TOPIC-PARTITION-SET_ARG_REPLICA_ASSIGNMENT", cli),
   };
   if (IsPublicCloudName(cli)) {
     def.usage = i18n::T("TOPIC-PARTITION-SET_USAGE_PUBLIC", {{"CLI", cli}});
     def.options = {
-        String("name, n", "TOPIC_NAME", cli),
-        Int("partitions, p", "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
+        String(opt::kName, 'n', "TOPIC_NAME", cli),
+        Int(opt::kPartitions, 'p', "TOPIC-PARTITION-SET_ARG_PARTITIONS", cli),
     };
   }
   return def;
 }
 
 CommandDef GetTopicDeleteRecordsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "topic-delete-records", "TOPIC-DELETE-RECORDS_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "topic-delete-records", RunTopicDeleteRecords, "TOPIC-DELETE-RECORDS_DESCRIPTION",
                            "TOPIC-DELETE-RECORDS_USAGE", kA);
   def.options = {
-      String("name, n", "TOPIC_NAME", cli),
-      List("partition-offset, p", "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSET", cli),
-      Bool("force, f", "TOPIC-DELETE-RECORDS_ARG_FORCE", cli),
+      String(opt::kName, 'n', "TOPIC_NAME", cli),
+      List(opt::kPartitionOffset, 'p', "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSET", cli),
+      Bool(opt::kForce, 'f', "TOPIC-DELETE-RECORDS_ARG_FORCE", cli),
   };
   return def;
 }

@@ -26,40 +26,33 @@ using ReplicaAssignmentMap = std::map<int64_t, std::vector<int64_t>>;
 
 // The text that fills "{{.ConfigKeys}}" of an option's help: each key on a
 // new line after three tabs.
-std::string usageConfigKeys(std::span<const std::string_view> keys);
+std::string UsageConfigKeys(std::span<const std::string_view> keys);
 
 // Each value holds assignments separated by ";", each KEY=VALUE. With
 // `allow_default` a bare KEY (or anything after "=") maps KEY to the empty
 // text, meaning "reset to the default". Keys must be in `keys`; `command`
 // and `cli` name the help command in the message about an unknown key.
-Expected<ConfigMap> parseAndValidateConfigs(const std::string& command, const std::vector<std::string>& values,
+Expected<ConfigMap> ParseAndValidateConfigs(const std::string& command, const std::vector<std::string>& values,
                                             std::span<const std::string_view> keys, bool allow_default,
                                             const std::string& cli);
 
 // The same without a list of valid keys.
-Expected<ConfigMap> parseConfigs(const std::vector<std::string>& values, bool allow_default);
+Expected<ConfigMap> ParseConfigs(const std::vector<std::string>& values, bool allow_default);
 
 // Values of the form "P=B:B:...;P=B..." into partition id -> brokers in the
 // written order; a later assignment of a partition replaces the earlier one.
-Expected<ReplicaAssignmentMap> parseReplicaAssignments(const std::vector<std::string>& values);
+Expected<ReplicaAssignmentMap> ParseReplicaAssignments(const std::vector<std::string>& values);
 
 // A decimal integer with an optional sign, the whole text; the error names
 // the text.
 Expected<int64_t> ParseDecimal(std::string_view text);
 
 // The value of the first entry called `name`, or "".
-std::string findConfig(const models::List<models::ConfigDetail>& configs, std::string_view name);
+std::string FindConfig(const models::List<models::ConfigDetail>& configs, std::string_view name);
 
 // The broker option, or else the first positional argument as a number (-1
 // when it is not one), or -1.
-int64_t getBrokerId(const CommandLine& line, const Config& config);
-
-// Asks `question` until the answer is y or n (any case); true only for y.
-// A question that cannot be asked (input closed) counts as no.
-bool confirmPrompt(hostsdk::terminal::UI& ui, const std::string& question);
-
-// Asks whether the existing file `path` may be overwritten.
-bool OverwritePrompt(const std::string& path, hostsdk::terminal::UI& ui);
+int64_t GetBrokerId(const CommandLine& line, const Config& config);
 
 // Whether `name` is one of the names of `option` ("name, n").
 bool FlagMatches(std::string_view name, const OptionDef& option);

@@ -28,7 +28,7 @@ Error FormatError(const std::string& value) {
 
 }  // namespace
 
-std::string usageConfigKeys(std::span<const std::string_view> keys) {
+std::string UsageConfigKeys(std::span<const std::string_view> keys) {
   std::string text;
   for (std::string_view key : keys) {
     text += "\n\t\t\t";
@@ -37,7 +37,7 @@ std::string usageConfigKeys(std::span<const std::string_view> keys) {
   return text;
 }
 
-Expected<ConfigMap> parseAndValidateConfigs(const std::string& command, const std::vector<std::string>& values,
+Expected<ConfigMap> ParseAndValidateConfigs(const std::string& command, const std::vector<std::string>& values,
                                             std::span<const std::string_view> keys, bool allow_default,
                                             const std::string& cli) {
   ConfigMap configs;
@@ -57,7 +57,7 @@ Expected<ConfigMap> parseAndValidateConfigs(const std::string& command, const st
   return configs;
 }
 
-Expected<ConfigMap> parseConfigs(const std::vector<std::string>& values, bool allow_default) {
+Expected<ConfigMap> ParseConfigs(const std::vector<std::string>& values, bool allow_default) {
   ConfigMap configs;
   for (const std::string& value : values) {
     for (const std::string& assignment : SplitAll(value, ';')) {
@@ -91,7 +91,7 @@ Expected<int64_t> ParseDecimal(std::string_view text) {
   return value;
 }
 
-Expected<ReplicaAssignmentMap> parseReplicaAssignments(const std::vector<std::string>& values) {
+Expected<ReplicaAssignmentMap> ParseReplicaAssignments(const std::vector<std::string>& values) {
   ReplicaAssignmentMap assignments;
   for (const std::string& value : values) {
     for (const std::string& assignment : SplitAll(value, ';')) {
@@ -111,14 +111,14 @@ Expected<ReplicaAssignmentMap> parseReplicaAssignments(const std::vector<std::st
   return assignments;
 }
 
-std::string findConfig(const models::List<models::ConfigDetail>& configs, std::string_view name) {
+std::string FindConfig(const models::List<models::ConfigDetail>& configs, std::string_view name) {
   for (const models::ConfigDetail& config : models::Items(configs)) {
     if (config.Name == name) return config.Value;
   }
   return "";
 }
 
-int64_t getBrokerId(const CommandLine& line, const Config& config) {
+int64_t GetBrokerId(const CommandLine& line, const Config& config) {
   std::vector<std::string> args = line.Args();
   if (config.Broker != -1 || args.empty()) return config.Broker;
   Expected<int64_t> id = ParseDecimal(args.front());

@@ -1,6 +1,5 @@
 #include "plugin/commands/init.h"
 
-#include "plugin/commands/actions.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/i18n/i18n.h"
 
@@ -23,52 +22,49 @@ std::vector<std::string> LumoraResourceIDs(const std::string& host_api_endpoint)
 }
 
 void InitCmd::Run(const CommandLine& command_line) {
-  auto config = ReadPluginConfig(command_line, pluginContext->PluginConfig(), false);
+  auto config = ReadPluginConfig(command_line, context->PluginConfig(), false);
   if (!config.ok()) {
     ui->Failed(i18n::T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
     return;
   }
-  if (IsPublicCloudName(pluginContext->CloudName())) {
-    runForPublic(*config);
+  if (IsPublicCloudName(context->CloudName())) {
+    RunForPublic(*config);
   } else {
-    runForPrivate(*config);
+    RunForPrivate(*config);
   }
 }
 
-void InitCmd::runForPublic(Config& config) {
+void InitCmd::RunForPublic(Config& config) {
   if (!config.Endpoints.AdminAPIEndpoint.empty()) {
-    runWithURL(config);
+    RunWithURL(config);
   } else {
-    runWithInstance(config);
+    RunWithInstance(config);
   }
 }
 
 // The private installations' discovery through Kubernetes comes with its
 // own clients; until they are wired in, say so instead of storing nothing
 // silently.
-void InitCmd::runForPrivate(Config&) {
+void InitCmd::RunForPrivate(Config&) {
   ui->Failed(i18n::T("INIT_KUBECTL_FAILURE",
                      {{"Error", "Kubernetes access is not available in this build"},
                       {"CLI", "orbctl"}}));
 }
 
-namespace {
+// Kubernetes access comes with the private flow; until then there is
+// nothing to create.
+Status CreateKubernetesClients() { return std::nullopt; }
 
-// The dispatcher runs init after its own checks, lending what this run has.
 void RunInit(const InitContext& lent, const CommandLine& line) {
   InitCmd cmd;
   cmd.ui = &lent.ui;
-  cmd.pluginContext = &lent.context;
-  cmd.apiClientProvider = lent.client_provider;
-  cmd.OrvisConfig = lent.orvis_config;
+  cmd.context = &lent.context;
+  cmd.client_provider = lent.client_provider;
+  cmd.orvis_config = lent.orvis_config;
   if (IsPublicCloudName(lent.context.CloudName())) {
-    cmd.rcAPIClient = api::NewRCAPIClient(lent.context, lent.resource_controller_endpoint);
+    cmd.rc_client = api::NewRCAPIClient(lent.context, lent.resource_controller_endpoint);
   }
   cmd.Run(line);
 }
-
-const InitRegistration kInit(&RunInit);
-
-}  // namespace
 
 }  // namespace lumora::commands

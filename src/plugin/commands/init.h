@@ -1,5 +1,6 @@
 // `init`: finds the Lumora instance to administer and stores its admin API
-// endpoint for every later command. Built by the dispatcher per run.
+// endpoint for every later command. The dispatcher runs it after its own
+// init checks; it is the one command without a run function in the table.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,24 @@ namespace lumora::commands {
 using APIClientProvider =
     std::function<std::unique_ptr<api::APIClient>(const Endpoints&, hostsdk::PluginContext&)>;
 
+// What the dispatcher lends to init for one run.
+struct InitContext {
+  hostsdk::terminal::UI& ui;
+  hostsdk::PluginContext& context;
+  // The private platform CLI's configuration map; absent on the public cloud.
+  const std::optional<nlohmann::json>& orvis_config;
+  // Makes the admin API client for the endpoints init settles on.
+  APIClientProvider client_provider;
+  // The resource controller's base URL (public cloud only, else empty).
+  std::string resource_controller_endpoint;
+};
+
+void RunInit(const InitContext& lent, const CommandLine& line);
+
+// Creates the Kubernetes clients of private init and zones; an error is
+// shown as "INIT_KUBECTL_FAILURE".
+Status CreateKubernetesClients();
+
 // The catalog resource ids asked for, in order: the production list, or
 // when the host's API endpoint names a staging ("stage") or test ("test")
 // environment, the staging list (production id first).
@@ -31,24 +50,24 @@ class InitCmd {
  public:
   // Borrowed for the run.
   hostsdk::terminal::UI* ui = nullptr;
-  hostsdk::PluginContext* pluginContext = nullptr;
-  APIClientProvider apiClientProvider;
+  hostsdk::PluginContext* context = nullptr;
+  APIClientProvider client_provider;
   // Private world only: the private platform CLI's configuration. The
   // Kubernetes clients join here with the private flow.
-  std::optional<nlohmann::json> OrvisConfig;
+  std::optional<nlohmann::json> orvis_config;
   // Public world only.
-  std::unique_ptr<api::RCAPIClient> rcAPIClient;
+  std::unique_ptr<api::RCAPIClient> rc_client;
 
   void Run(const CommandLine& command_line);
 
  private:
-  void runForPublic(Config& config);
-  void runForPrivate(Config& config);
-  void runWithURL(Config& config);
-  void runWithInstance(Config& config);
-  bool checkAlive(const std::string& url);
-  Expected<std::vector<api::ServiceInstance>> getServiceInstancesForPublic(const std::string& name);
-  void printExtensions(const nlohmann::json& extensions);
+  void RunForPublic(Config& config);
+  void RunForPrivate(Config& config);
+  void RunWithURL(Config& config);
+  void RunWithInstance(Config& config);
+  bool CheckAlive(const std::string& url);
+  Expected<std::vector<api::ServiceInstance>> GetServiceInstancesForPublic(const std::string& name);
+  void PrintExtensions(const nlohmann::json& extensions);
 };
 
 // Whether `text` is an absolute URL (with a scheme) or an absolute path.
@@ -56,7 +75,7 @@ bool IsRequestURI(const std::string& text);
 
 // Asks the user to choose among the instances, listed by name in byte
 // order. An error when asking failed or nothing matched.
-Expected<api::ServiceInstance> promptForServiceInstancesForPublic(hostsdk::terminal::UI& ui,
+Expected<api::ServiceInstance> PromptForServiceInstancesForPublic(hostsdk::terminal::UI& ui,
                                                                   std::vector<api::ServiceInstance> instances);
 
 }  // namespace lumora::commands

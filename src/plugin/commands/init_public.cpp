@@ -50,19 +50,19 @@ bool IsRequestURI(const std::string& text) {
   return false;
 }
 
-void InitCmd::runWithURL(Config& config) {
+void InitCmd::RunWithURL(Config& config) {
   const std::string url = config.Endpoints.AdminAPIEndpoint;
   if (!IsRequestURI(url)) {
     ui->Failed(i18n::T("INIT_INVALID_URL"));
     return;
   }
-  if (!checkAlive(url)) return;
+  if (!CheckAlive(url)) return;
 
   // Access test: the cluster's raw description, of which only the error
   // counts. The service tells a missing permission by its error code.
   Endpoints endpoints;
   endpoints.AdminAPIEndpoint = url;
-  auto client = apiClientProvider(endpoints, *pluginContext);
+  auto client = client_provider(endpoints, *context);
   hostsdk::rest::ByteBuffer body;
   api::APIError api_error;
   const auto reply = client->GetClient().Do(hostsdk::rest::GetRequest(client->GetEndpoint() + "/admin/cluster"),
@@ -81,9 +81,9 @@ void InitCmd::runWithURL(Config& config) {
   ui->Ok();
 }
 
-void InitCmd::runWithInstance(Config& config) {
+void InitCmd::RunWithInstance(Config& config) {
   const std::string& name = config.InstanceName;
-  auto found = getServiceInstancesForPublic(name);
+  auto found = GetServiceInstancesForPublic(name);
   if (!found.ok()) {
     ui->Failed(i18n::T("INIT_FAIL_TO_GET_SERVICE_INSTANCES", {{"Error", found.error().message}}));
     return;
@@ -104,7 +104,7 @@ void InitCmd::runWithInstance(Config& config) {
     ui->Failed(i18n::T("INIT_DUPLICATED_SERVICE_INSTANCES", {{"Name", name}}));
     return;
   } else {
-    auto picked = promptForServiceInstancesForPublic(*ui, std::move(instances));
+    auto picked = PromptForServiceInstancesForPublic(*ui, std::move(instances));
     if (!picked.ok()) {
       i18n::Args args;
       if (!picked.error().message.empty()) args["Error"] = picked.error().message;
@@ -120,15 +120,15 @@ void InitCmd::runWithInstance(Config& config) {
     ui->Failed(i18n::T("INIT_FAIL_TO_GET_ADMIN_URL", {{"InstanceGUID", chosen.GUID}}));
     return;
   }
-  if (!checkAlive(*api_url)) return;
+  if (!CheckAlive(*api_url)) return;
   config.Endpoints.AdminAPIEndpoint = *api_url;
   config.StorePluginConfig();
   ui->Print(i18n::T("API_ENDPOINT", {{"API", *api_url}}));
-  printExtensions(*chosen.Extensions);
+  PrintExtensions(*chosen.Extensions);
   ui->Ok();
 }
 
-void InitCmd::printExtensions(const nlohmann::json& ext) {
+void InitCmd::PrintExtensions(const nlohmann::json& ext) {
   if (auto v = TextExtension(ext, "service-endpoints")) {
     ui->Print(i18n::T("INIT_SERVICE_ENDPOINTS", {{"Endpoint", *v}}));
   }
@@ -142,8 +142,8 @@ void InitCmd::printExtensions(const nlohmann::json& ext) {
 
 // A bare probe: no credentials, full certificate checks whatever other
 // commands' settings say, one deadline for the whole exchange.
-bool InitCmd::checkAlive(const std::string& url) {
-  int64_t seconds = pluginContext->HTTPTimeout();
+bool InitCmd::CheckAlive(const std::string& url) {
+  int64_t seconds = context->HTTPTimeout();
   if (seconds <= 0) seconds = kDefaultAliveTimeoutSeconds;
   hostsdk::http::Client client;
   client.transport = hostsdk::http::DefaultTransport();
@@ -164,10 +164,10 @@ bool InitCmd::checkAlive(const std::string& url) {
   return false;
 }
 
-Expected<std::vector<api::ServiceInstance>> InitCmd::getServiceInstancesForPublic(const std::string& name) {
+Expected<std::vector<api::ServiceInstance>> InitCmd::GetServiceInstancesForPublic(const std::string& name) {
   std::vector<api::ServiceInstance> active;
-  for (const auto& id : LumoraResourceIDs(pluginContext->APIEndpoint())) {
-    auto found = rcAPIClient->GetServiceInstances(id, name);
+  for (const auto& id : LumoraResourceIDs(context->APIEndpoint())) {
+    auto found = rc_client->GetServiceInstances(id, name);
     if (!found.ok()) return found.error();
     for (auto& instance : *found) {
       if (instance.State == "active") active.push_back(std::move(instance));
@@ -176,7 +176,7 @@ Expected<std::vector<api::ServiceInstance>> InitCmd::getServiceInstancesForPubli
   return active;
 }
 
-Expected<api::ServiceInstance> promptForServiceInstancesForPublic(terminal::UI& ui,
+Expected<api::ServiceInstance> PromptForServiceInstancesForPublic(terminal::UI& ui,
                                                                   std::vector<api::ServiceInstance> instances) {
   api::SortServiceInstancesByName(instances);
   std::vector<std::string> choices;

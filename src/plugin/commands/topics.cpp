@@ -1,15 +1,12 @@
 #include "plugin/commands/topics.h"
 
-#include "plugin/api/topics_ops.h"
-
 #include "hostsdk/terminal/colors.h"
-#include "plugin/commands/command_table.h"
+#include "hostsdk/terminal/format.h"
+#include "plugin/api/topics_ops.h"
 #include "plugin/commands/config_keys.h"
-#include "plugin/commands/helpers.h"
 #include "plugin/commands/help_hook.h"
+#include "plugin/commands/helpers.h"
 #include "plugin/commands/helpers_completion.h"
-#include "plugin/config/config.h"
-#include "plugin/i18n/i18n.h"
 
 namespace lumora::commands {
 namespace {
@@ -20,54 +17,20 @@ using hostsdk::terminal::FailureColor;
 using hostsdk::terminal::SuccessColor;
 using i18n::T;
 
-// The options every topic command reads, or the failure already reported.
-std::optional<Config> ReadConfig(const TopicCommand& cmd, const CommandLine& line) {
-  Expected<Config> config = ReadPluginConfig(line, cmd.pluginContext.PluginConfig(), true);
-  if (!config) {
-    cmd.ui.Failed(T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
-    return std::nullopt;
-  }
-  return std::move(config.value());
-}
-
-void ReportAPIFailure(const TopicCommand& cmd, const Error& error) {
-  cmd.ui.Failed(T("API_REQUEST_FAILURE", {{"Error", error.message}}));
-}
-
-// `--name` wins over the first positional argument.
-std::string TopicName(const Config& config, const CommandLine& line) {
-  if (!config.Name.empty()) return config.Name;
-  std::vector<std::string> args = line.Args();
-  return args.empty() ? "" : args.front();
-}
-
-// Resolves the name, or reports that it is missing.
-std::optional<std::string> RequireName(const TopicCommand& cmd, const Config& config, const CommandLine& line) {
-  std::string name = TopicName(config, line);
-  if (name.empty()) {
-    cmd.ui.Failed(T("TOPIC_ARG_NAME_REQUIRED"));
-    return std::nullopt;
-  }
-  return name;
-}
+std::optional<std::string> RequireTopicName(CommandEnv& env) { return RequireName(env, "TOPIC_ARG_NAME_REQUIRED"); }
 
 // While the shell asks for candidates, offers topic names after the name
 // option; returns true when this run was such a request.
-bool CompleteTopicName(const TopicCommand& cmd, const CommandLine& line) {
-  CompletionRequest request = AutocompleteWordAndFlag(line);
-  if (!request.completing) return false;
-  if (FlagMatches(request.flag, OptionDef{.name_spec = "name, n"})) {
-    AutocompleteTopicNames(cmd.apiClient, request.word, cmd.ui.Writer());
-  }
-  return true;
+bool CompleteTopicName(CommandEnv& env) {
+  Completion completion = CompletionFor(env, opt::kName);
+  if (completion.for_option) AutocompleteTopicNames(env.client, completion.word, env.ui.Writer());
+  return completion.requested;
 }
 
-std::span<const std::string_view> TopicKeys(const TopicCommand& cmd) {
-  if (IsPublicCloudName(cmd.pluginContext.CloudName())) return kPublicTopicConfigKeys;
-  return kPrivateTopicConfigKeys;
+std::span<const std::string_view> TopicKeys(const CommandEnv& env) {
+  return env.IsPublic() ? std::span<const std::string_view>(kPublicTopicConfigKeys)
+                        : std::span<const std::string_view>(kPrivateTopicConfigKeys);
 }
-
-std::string CLIName(const TopicCommand& cmd) { return CLINameForCloud(cmd.pluginContext.CloudName()); }
 
 std::string BrokerList(const std::vector<int64_t>& ids) {
   std::string text = "[";
@@ -80,12 +43,11 @@ std::string BrokerList(const std::vector<int64_t>& ids) {
 
 // Every configuration key must be known; topic-update also takes bare keys
 // when they are to be reset.
-std::optional<ConfigMap> ParseTopicConfigs(const TopicCommand& cmd, const std::string& command,
-                                           const Config& config, bool allow_default) {
-  Expected<ConfigMap> configs =
-      parseAndValidateConfigs(command, config.Config, TopicKeys(cmd), allow_default, CLIName(cmd));
+std::optional<ConfigMap> ParseTopicConfigs(CommandEnv& env, bool allow_default) {
+  Expected<ConfigMap> configs = ParseAndValidateConfigs(env.command.name, env.config.Configs, TopicKeys(env),
+                                                        allow_default, env.CLIName());
   if (!configs) {
-    cmd.ui.Failed(T("PARSING_CONFIGS_FAILED", {{"Error", configs.error().message}}));
+    Fail(env, "PARSING_CONFIGS_FAILED", {{"Error", configs.error().message}});
     return std::nullopt;
   }
   return std::move(configs.value());
@@ -99,7 +61,7 @@ std::string SplitJoinedList(const std::vector<std::string>& values) {
 
 }  // namespace
 
-Expected<std::map<int64_t, int64_t>> parsePartitionOffsets(const std::vector<std::string>& values) {
+Expected<std::map<int64_t, int64_t>> ParsePartitionOffsets(const std::vector<std::string>& values) {
   const Error failure =
       MakeError(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED_FORMAT",
                   {{"PartitionOffsets", SplitJoinedList(values)}}));
@@ -123,58 +85,45 @@ Expected<std::map<int64_t, int64_t>> parsePartitionOffsets(const std::vector<std
   return offsets;
 }
 
-void Topics::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config) return;
-  if (!line.Args().empty()) {
-    ui.Failed(T("INCORRECT_USAGE"));
-    if (Status shown = ShowCommandHelp(ui, "topics")) ui.Failed(shown->message);
+void RunTopics(CommandEnv& env) {
+  const Config& config = env.config;
+  if (!env.line.Args().empty()) {
+    env.ui.Failed(T("INCORRECT_USAGE"));
+    if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
     return;
   }
-  if (config->Json) {
-    auto page = api::Topics(apiClient, true, config->Internal, config->Filter, 1);
-    if (!page) return ReportAPIFailure(*this, page.error());
-    ui.Print(page->text);
+  if (config.Json) {
+    auto page = api::Topics(env.client, true, config.Internal, config.Filter, 1);
+    if (!page) return ReportAPIFailure(env, page.error());
+    env.ui.Print(page->text);
     return;
   }
-  int64_t page_number = 1;
-  bool more = true;
-  while (more) {
-    auto page = api::Topics(apiClient, false, config->Internal, config->Filter, page_number);
-    if (!page) return ReportAPIFailure(*this, page.error());
-    const std::vector<std::string>& names = models::Items(page->topics);
-    if (names.empty()) {
-      ui.Ok();
-      ui.Print(T("NO_TOPICS"));
-      return;
-    }
-    auto table = ui.Table({page_number == 1 ? T("TOPIC_NAME") : std::string()});
-    for (const std::string& name : names) table->Add({name});
-    table->Print();
-    more = false;
-    if (page_number < page->pages) {
-      ++page_number;
-      hostsdk::terminal::PromptOptions options;
-      more = true;  // the default answer is yes
-      Status asked = ui.Prompt(T("CMD_NEXT_PAGE_PROMPT", {{"CurrentPage", std::to_string(page_number)},
-                                                          {"TotalPages", std::to_string(page->pages)}}),
-                               options)
-                         .Resolve(more);
-      if (asked) return ReportAPIFailure(*this, *asked);
-    }
-    if (!more) ui.Ok();
-  }
+  Paginate(
+      env, [&](int64_t page) { return api::Topics(env.client, false, config.Internal, config.Filter, page); },
+      [&](const api::TopicsPage& page, int64_t page_number) {
+        const std::vector<std::string>& names = models::Items(page.topics);
+        if (names.empty()) {
+          env.ui.Ok();
+          env.ui.Print(T("NO_TOPICS"));
+          return false;
+        }
+        auto table = env.ui.Table({page_number == 1 ? T("TOPIC_NAME") : std::string()});
+        for (const std::string& name : names) table->Add({name});
+        table->Print();
+        return true;
+      });
 }
 
-void Topic::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config || CompleteTopicName(*this, line)) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopic(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  auto name = RequireTopicName(env);
   if (!name) return;
-  auto answer = api::GetTopic(apiClient, *name, config->Json);
-  if (!answer) return ReportAPIFailure(*this, answer.error());
-  if (config->Json) return ui.Print(answer->text);
+  const Config& config = env.config;
+  auto answer = api::GetTopic(env.client, *name, config.Json);
+  if (!answer) return ReportAPIFailure(env, answer.error());
+  if (config.Json) return env.ui.Print(answer->text);
   const models::TopicDetail& topic = answer->topic;
+  hostsdk::terminal::UI& ui = env.ui;
 
   ui.Print(T("TOPIC_HEADER"), topic.Name);
   auto summary = ui.Table({T("TOPIC_NAME"), T("TOPIC_IS_INTERNAL"), T("TOPIC_PARTITION_COUNT"),
@@ -186,11 +135,11 @@ void Topic::Run(const CommandLine& line) {
   ui.Print(T("TOPIC_PARTITION_HEADER"), topic.Name);
   auto partitions = ui.Table({T("TOPIC_PARTITION_ID"), T("TOPIC_PARTITION_LEADER"), T("TOPIC_PARTITION_REPLICAS"),
                               T("TOPIC_PARTITION_ISR")});
-  Expected<int64_t> min_isr = ParseDecimal(findConfig(topic.Configs, "min.insync.replicas"));
+  Expected<int64_t> min_isr = ParseDecimal(FindConfig(topic.Configs, "min.insync.replicas"));
   const size_t threshold = min_isr && *min_isr > 0 ? static_cast<size_t>(*min_isr) : 0;
   for (const models::PartitionSummary& p : models::Items(topic.PartitionSummaries)) {
-    const int64_t id = config->OperatorBased ? p.Id : p.PartitionId;
-    const std::vector<int64_t>& isr = models::Items(config->OperatorBased ? p.InSyncReplicasOp : p.InSyncReplicas);
+    const int64_t id = config.OperatorBased ? p.Id : p.PartitionId;
+    const std::vector<int64_t>& isr = models::Items(config.OperatorBased ? p.InSyncReplicasOp : p.InSyncReplicas);
     const std::vector<int64_t>& replicas = models::Items(p.Replicas);
     std::string isr_text = BrokerList(isr);
     if (isr.size() == replicas.size()) {
@@ -215,96 +164,81 @@ void Topic::Run(const CommandLine& line) {
   ui.Ok();
 }
 
-void TopicCreate::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopicCreate(CommandEnv& env) {
+  auto name = RequireTopicName(env);
   if (!name) return;
-  if (line.IsSet("partitions") && config->Partitions < 1) return ui.Failed(T("TOPIC_INVALID_PARTITIONS"));
-  auto configs = ParseTopicConfigs(*this, "topic-create", *config, false);
+  const Config& config = env.config;
+  if (env.line.IsSet(opt::kPartitions) && config.Partitions < 1) return Fail(env, "TOPIC_INVALID_PARTITIONS");
+  auto configs = ParseTopicConfigs(env, false);
   if (!configs) return;
-  if (Status failed = api::CreateTopic(apiClient, *name, config->Partitions, config->ReplFactor, *configs)) {
-    return ReportAPIFailure(*this, *failed);
+  if (Status failed = api::CreateTopic(env.client, *name, config.Partitions, config.ReplFactor, *configs)) {
+    return ReportAPIFailure(env, *failed);
   }
-  ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
-  ui.Ok();
+  env.ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
+  env.ui.Ok();
 }
 
-void TopicUpdate::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config || CompleteTopicName(*this, line)) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopicUpdate(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  auto name = RequireTopicName(env);
   if (!name) return;
-  if (config->Config.empty()) return ui.Failed(T("TOPIC-UPDATE_ARG_CONFIG_REQUIRED"));
-  auto configs = ParseTopicConfigs(*this, "topic-update", *config, config->Default);
+  const Config& config = env.config;
+  if (config.Configs.empty()) return Fail(env, "TOPIC-UPDATE_ARG_CONFIG_REQUIRED");
+  auto configs = ParseTopicConfigs(env, config.Default);
   if (!configs) return;
-  if (Status failed = api::UpdateTopic(apiClient, *name, *configs, config->Default)) {
-    return ReportAPIFailure(*this, *failed);
+  if (Status failed = api::UpdateTopic(env.client, *name, *configs, config.Default)) {
+    return ReportAPIFailure(env, *failed);
   }
-  ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
-  ui.Ok();
+  env.ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
+  env.ui.Ok();
 }
 
-void TopicPartitionSet::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config || CompleteTopicName(*this, line)) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopicPartitionsSet(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  auto name = RequireTopicName(env);
   if (!name) return;
-  if (config->Partitions < 1) return ui.Failed(T("TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED"));
+  const Config& config = env.config;
+  if (config.Partitions < 1) return Fail(env, "TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED");
   ReplicaAssignmentMap assignments;
-  if (!config->ReplAssign.empty()) {
-    auto parsed = parseReplicaAssignments(config->ReplAssign);
-    if (!parsed) return ui.Failed(T("TOPIC-PARTITION-SET_REPLICAS_PARSE_ERROR"));
+  if (!config.ReplAssign.empty()) {
+    auto parsed = ParseReplicaAssignments(config.ReplAssign);
+    if (!parsed) return Fail(env, "TOPIC-PARTITION-SET_REPLICAS_PARSE_ERROR");
     assignments = std::move(parsed.value());
   }
-  if (Status failed = api::SetTopicPartitions(apiClient, *name, config->Partitions, assignments)) {
-    return ReportAPIFailure(*this, *failed);
+  if (Status failed = api::SetTopicPartitions(env.client, *name, config.Partitions, assignments)) {
+    return ReportAPIFailure(env, *failed);
   }
-  ui.Print(T("TOPIC-PARTITION-SET_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
-  ui.Ok();
+  env.ui.Print(T("TOPIC-PARTITION-SET_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
+  env.ui.Ok();
 }
 
-void TopicDeleteRecords::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config || CompleteTopicName(*this, line)) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopicDeleteRecords(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  auto name = RequireTopicName(env);
   if (!name) return;
-  if (config->PartitionOffset.empty()) return ui.Failed(T("TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED"));
-  auto offsets = parsePartitionOffsets(config->PartitionOffset);
+  const Config& config = env.config;
+  if (config.PartitionOffset.empty()) return Fail(env, "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED");
+  auto offsets = ParsePartitionOffsets(config.PartitionOffset);
   if (!offsets) {
-    return ui.Failed(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED", {{"Error", offsets.error().message}}));
+    return Fail(env, "TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED", {{"Error", offsets.error().message}});
   }
-  if (!config->Force) {
-    auto confirmed = ui.Confirm(T("TOPIC-DELETE-RECORDS_CONFIRM"), *name);
-    if (!confirmed || !*confirmed) return ui.Warn(T("TOPIC-DELETE-RECORDS_CANCELED"));
+  if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE-RECORDS_CONFIRM"), *name),
+                      "TOPIC-DELETE-RECORDS_CANCELED")) {
+    return;
   }
-  if (Status failed = api::DeleteRecordsTopic(apiClient, *name, *offsets)) return ReportAPIFailure(*this, *failed);
-  ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
-  ui.Ok();
+  if (Status failed = api::DeleteRecordsTopic(env.client, *name, *offsets)) return ReportAPIFailure(env, *failed);
+  env.ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
+  env.ui.Ok();
 }
 
-void TopicDelete::Run(const CommandLine& line) {
-  auto config = ReadConfig(*this, line);
-  if (!config || CompleteTopicName(*this, line)) return;
-  auto name = RequireName(*this, *config, line);
+void RunTopicDelete(CommandEnv& env) {
+  if (CompleteTopicName(env)) return;
+  auto name = RequireTopicName(env);
   if (!name) return;
-  if (!config->Force) {
-    auto confirmed = ui.Confirm(T("TOPIC-DELETE_CONFIRM"), *name);
-    if (!confirmed || !*confirmed) return ui.Warn(T("TOPIC-DELETE_CANCELED"));
-  }
-  if (Status failed = api::DeleteTopic(apiClient, *name)) return ReportAPIFailure(*this, *failed);
-  ui.Print(T("TOPIC-DELETE_SUCCESS"), *name);
-  ui.Ok();
+  if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE_CONFIRM"), *name), "TOPIC-DELETE_CANCELED")) return;
+  if (Status failed = api::DeleteTopic(env.client, *name)) return ReportAPIFailure(env, *failed);
+  env.ui.Print(T("TOPIC-DELETE_SUCCESS"), *name);
+  env.ui.Ok();
 }
-
-namespace {
-const CommandRegistration kTopics("topics", MakeCommand<Topics>());
-const CommandRegistration kTopic("topic", MakeCommand<Topic>());
-const CommandRegistration kTopicCreate("topic-create", MakeCommand<TopicCreate>());
-const CommandRegistration kTopicUpdate("topic-update", MakeCommand<TopicUpdate>());
-const CommandRegistration kTopicPartitionSet("topic-partitions-set", MakeCommand<TopicPartitionSet>());
-const CommandRegistration kTopicDeleteRecords("topic-delete-records", MakeCommand<TopicDeleteRecords>());
-const CommandRegistration kTopicDelete("topic-delete", MakeCommand<TopicDelete>());
-}  // namespace
 
 }  // namespace lumora::commands

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsdk/plugin/plugin_config.h"
@@ -30,7 +31,7 @@ struct Config {
   std::string Name;
   int64_t Partitions = 0;
   int64_t ReplFactor = 0;
-  std::vector<std::string> Config;
+  std::vector<std::string> Configs;  // the --config option values
   std::vector<std::string> ReplAssign;
   std::vector<std::string> PartitionOffset;
   std::string Topic;
@@ -144,6 +145,10 @@ struct Config {
 // Defaults, then (when `merge_stored`, off only for init) the stored
 // settings, then the command line. The store is remembered for
 // StorePluginConfig and must outlive the run.
+// Whether the option (long name) fills a field of Config, so that commands
+// can read it there.
+bool IsConfigOption(std::string_view name);
+
 Expected<Config> ReadPluginConfig(const CommandLine& command_line, hostsdk::PluginConfig& store,
                                   bool merge_stored);
 

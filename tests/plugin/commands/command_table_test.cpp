@@ -8,6 +8,7 @@
 #include <span>
 
 #include "plugin/commands/config_keys.h"
+#include "plugin/config/config.h"
 #include "plugin/i18n/i18n.h"
 
 namespace lumora::commands {
@@ -31,25 +32,22 @@ class CommandTableTest : public ::testing::Test {
   }
 };
 
-TEST_F(CommandTableTest, MarksAreCountedAsInTheTable) {
+// The golden metadata files pin the table itself; these are the rules any
+// row must keep.
+TEST_F(CommandTableTest, RowsKeepTheTableRules) {
   for (const std::string cli : {"orbctl", "nvcloud"}) {
-    const auto table = GetCLICommands(cli);
-    ASSERT_EQ(table.size(), 57u) << cli;
-    int p = 0, v = 0, a = 0, both = 0;
     std::set<std::string> names;
-    for (const CommandDef& c : table) {
-      p += c.hidden_on_public;
-      v += c.hidden_on_private;
-      a += c.autocomplete;
-      both += c.hidden_on_public && c.hidden_on_private;
-      names.insert(c.name);
+    for (const CommandDef& c : GetCLICommands(cli)) {
+      EXPECT_TRUE(names.insert(c.name).second) << "command names are unique: " << c.name;
       EXPECT_EQ(c.ns, "lm");
+      EXPECT_FALSE(c.hidden_on_public && c.hidden_on_private) << c.name << " is shown on some CLI";
+      std::set<std::string> options;
+      for (const OptionDef& o : c.options) {
+        EXPECT_TRUE(options.insert(o.LongName()).second) << c.name << " --" << o.LongName();
+        // Commands read every option through the configuration record.
+        EXPECT_TRUE(lumora::IsConfigOption(o.LongName())) << c.name << " --" << o.LongName() << " is read by nothing";
+      }
     }
-    EXPECT_EQ(p, 39) << cli;
-    EXPECT_EQ(v, 3) << cli;
-    EXPECT_EQ(a, 12) << cli;
-    EXPECT_EQ(both, 0) << cli;
-    EXPECT_EQ(names.size(), 57u) << "command names are unique";
   }
 }
 

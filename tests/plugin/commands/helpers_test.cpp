@@ -1,3 +1,4 @@
+#include "plugin/commands/common.h"
 #include "plugin/commands/helpers.h"
 
 #include <gmock/gmock.h>
@@ -38,12 +39,12 @@ class WordsLine : public CommandLine {
 };
 
 TEST_F(HelpersTest, UsageConfigKeysPutsEachKeyOnATabbedLine) {
-  EXPECT_EQ(usageConfigKeys(kEntityConfigKeys),
+  EXPECT_EQ(UsageConfigKeys(kEntityConfigKeys),
             "\n\t\t\trequest_percentage\n\t\t\tproducer_byte_rate\n\t\t\tconsumer_byte_rate");
 }
 
 TEST_F(HelpersTest, ConfigValuesAcrossOptionsMerge) {
-  auto configs = parseAndValidateConfigs("topic-create", {"cleanup.policy=compact;retention.ms=1", "segment.ms=3",
+  auto configs = ParseAndValidateConfigs("topic-create", {"cleanup.policy=compact;retention.ms=1", "segment.ms=3",
                                                           "retention.ms=2"},
                                          kPublicTopicConfigKeys, false, "nvcloud");
   ASSERT_TRUE(configs.ok()) << configs.error().message;
@@ -72,7 +73,7 @@ TEST_F(HelpersTest, ConfigParseFailuresQuoteTheWholeValue) {
        "topic-update' for a list of valid configuration keys."},
   };
   for (const Case& c : cases) {
-    auto configs = parseAndValidateConfigs("topic-update", c.values, kPublicTopicConfigKeys, c.allow_default,
+    auto configs = ParseAndValidateConfigs("topic-update", c.values, kPublicTopicConfigKeys, c.allow_default,
                                            "nvcloud");
     ASSERT_FALSE(configs.ok()) << c.values[0];
     EXPECT_EQ(configs.error().message, c.message);
@@ -80,33 +81,33 @@ TEST_F(HelpersTest, ConfigParseFailuresQuoteTheWholeValue) {
 }
 
 TEST_F(HelpersTest, DefaultSwitchMapsKeysToEmptyValues) {
-  auto configs = parseAndValidateConfigs("topic-update", {"retention.ms;segment.ms=5"}, kPrivateTopicConfigKeys,
+  auto configs = ParseAndValidateConfigs("topic-update", {"retention.ms;segment.ms=5"}, kPrivateTopicConfigKeys,
                                          true, "orbctl");
   ASSERT_TRUE(configs.ok());
   EXPECT_THAT(*configs, ElementsAre(Pair("retention.ms", ""), Pair("segment.ms", "")));
 
-  auto plain = parseConfigs({"a=1;b=2", "c=3"}, false);
+  auto plain = ParseConfigs({"a=1;b=2", "c=3"}, false);
   ASSERT_TRUE(plain.ok());
   EXPECT_THAT(*plain, ElementsAre(Pair("a", "1"), Pair("b", "2"), Pair("c", "3")));
-  auto reset = parseConfigs({"a=1;b"}, true);
+  auto reset = ParseConfigs({"a=1;b"}, true);
   ASSERT_TRUE(reset.ok());
   EXPECT_THAT(*reset, ElementsAre(Pair("a", ""), Pair("b", "")));
-  EXPECT_FALSE(parseConfigs({"a"}, false).ok());
+  EXPECT_FALSE(ParseConfigs({"a"}, false).ok());
 }
 
 TEST_F(HelpersTest, ReplicaAssignments) {
-  auto map = parseReplicaAssignments({"0=1:2:3;1=2:3:1", "1=5"});
+  auto map = ParseReplicaAssignments({"0=1:2:3;1=2:3:1", "1=5"});
   ASSERT_TRUE(map.ok());
   EXPECT_THAT(*map, ElementsAre(Pair(0, ElementsAre(1, 2, 3)), Pair(1, ElementsAre(5))));
 
   const std::string parse_error =
       "A replica assignment could not be parsed. An assignment should be in the form "
       "'PARTITION_ID=BROKER_ID:BROKER_ID:...' where all partition ids and broker ids are integers";
-  EXPECT_EQ(parseReplicaAssignments({"0"}).error().message, parse_error);
-  EXPECT_EQ(parseReplicaAssignments({"0=1=2"}).error().message, parse_error);
-  EXPECT_THAT(parseReplicaAssignments({"0=1,2"}).error().message, ::testing::HasSubstr("\"1,2\""));
-  EXPECT_THAT(parseReplicaAssignments({"x=1"}).error().message, ::testing::HasSubstr("\"x\""));
-  EXPECT_THAT(parseReplicaAssignments({"0=1:"}).error().message, ::testing::HasSubstr("\"\""));
+  EXPECT_EQ(ParseReplicaAssignments({"0"}).error().message, parse_error);
+  EXPECT_EQ(ParseReplicaAssignments({"0=1=2"}).error().message, parse_error);
+  EXPECT_THAT(ParseReplicaAssignments({"0=1,2"}).error().message, ::testing::HasSubstr("\"1,2\""));
+  EXPECT_THAT(ParseReplicaAssignments({"x=1"}).error().message, ::testing::HasSubstr("\"x\""));
+  EXPECT_THAT(ParseReplicaAssignments({"0=1:"}).error().message, ::testing::HasSubstr("\"\""));
 }
 
 TEST_F(HelpersTest, DecimalIntegers) {
@@ -125,19 +126,19 @@ TEST_F(HelpersTest, FindConfigTakesTheFirstMatch) {
   entries[1].Name = "b", entries[1].Value = "2";
   entries[2].Name = "a", entries[2].Value = "3";
   models::List<models::ConfigDetail> configs = entries;
-  EXPECT_EQ(findConfig(configs, "a"), "1");
-  EXPECT_EQ(findConfig(configs, "c"), "");
-  EXPECT_EQ(findConfig(std::nullopt, "a"), "");
+  EXPECT_EQ(FindConfig(configs, "a"), "1");
+  EXPECT_EQ(FindConfig(configs, "c"), "");
+  EXPECT_EQ(FindConfig(std::nullopt, "a"), "");
 }
 
 TEST_F(HelpersTest, BrokerIdFromOptionOrFirstArgument) {
   Config with_option;
   with_option.Broker = 4;
   Config without;
-  EXPECT_EQ(getBrokerId(WordsLine({"2"}, false), without), 2);
-  EXPECT_EQ(getBrokerId(WordsLine({"x"}, false), without), -1);
-  EXPECT_EQ(getBrokerId(WordsLine({}, false), without), -1);
-  EXPECT_EQ(getBrokerId(WordsLine({"2"}, false), with_option), 4);
+  EXPECT_EQ(GetBrokerId(WordsLine({"2"}, false), without), 2);
+  EXPECT_EQ(GetBrokerId(WordsLine({"x"}, false), without), -1);
+  EXPECT_EQ(GetBrokerId(WordsLine({}, false), without), -1);
+  EXPECT_EQ(GetBrokerId(WordsLine({"2"}, false), with_option), 4);
 }
 
 TEST_F(HelpersTest, YesNoPromptsAskUntilYOrN) {
@@ -151,7 +152,7 @@ TEST_F(HelpersTest, YesNoPromptsAskUntilYOrN) {
     std::istringstream in(c.input);
     std::ostringstream out, err;
     auto ui = hostsdk::terminal::NewUI(in, out, err);
-    EXPECT_EQ(confirmPrompt(*ui, "Sure?"), c.answer) << c.input;
+    EXPECT_EQ(ConfirmPrompt(*ui, "Sure?"), c.answer) << c.input;
     const std::string shown = out.str() + err.str();
     size_t count = 0;
     for (size_t at = shown.find("Invalid response."); at != std::string::npos;

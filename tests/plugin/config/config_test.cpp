@@ -40,7 +40,7 @@ TEST_F(ConfigTest, DefaultsWithoutStoredSettingsOrOptions) {
   EXPECT_EQ(c.MaxTasks, "1");
   EXPECT_EQ(c.KafkaUserAclsHosts, "*");
   EXPECT_EQ(c.InFormat, "pem");
-  EXPECT_THAT(c.Config, IsEmpty());
+  EXPECT_THAT(c.Configs, IsEmpty());
   EXPECT_EQ(c.Endpoints.AdminAPIEndpoint, "");
   EXPECT_EQ(c.Endpoints.ClientAuthEndpoint, "");
   EXPECT_EQ(c.Endpoints.SchemaRegEndpoint, "");
@@ -97,7 +97,7 @@ TEST_F(ConfigTest, OptionsOverrideStoredSettingsAndFillTwinFields) {
   EXPECT_EQ(c.Broker, 3);
   EXPECT_FALSE(c.Enable);
   EXPECT_TRUE(c.Activate);
-  EXPECT_THAT(c.Config, ElementsAre("a=1", "b=2"));
+  EXPECT_THAT(c.Configs, ElementsAre("a=1", "b=2"));
   EXPECT_TRUE(c.MirroringTopicSelectionNone);
   EXPECT_EQ(c.RestApiUrl, "https://rest");
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "plugin/commands/common.h"
 #include "plugin/commands/helpers.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/lmlog/lmlog.h"

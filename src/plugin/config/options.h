@@ -1,0 +1,109 @@
+// Every option's long name, written once: the command table declares options
+// with these constants and commands read them through the same constants
+// (or through the Config field the configuration reader fills from them).
+// One-letter short forms differ between commands and live in the table only.
+#pragma once
+
+namespace lumora::opt {
+
+inline constexpr const char* kActivate = "activate";
+inline constexpr const char* kAllGroups = "all-groups";
+inline constexpr const char* kAllSchemas = "all-schemas";
+inline constexpr const char* kAllTopics = "all-topics";
+inline constexpr const char* kAllTxnids = "all-txnids";
+inline constexpr const char* kApiAddress = "api-address";
+inline constexpr const char* kApiKey = "api-key";
+inline constexpr const char* kApiUrl = "api-url";
+inline constexpr const char* kAuthType = "auth-type";
+inline constexpr const char* kBroker = "broker";
+inline constexpr const char* kClient = "client";
+inline constexpr const char* kClientDefault = "client-default";
+inline constexpr const char* kCluster = "cluster";
+inline constexpr const char* kClusterConnect = "cluster-connect";
+inline constexpr const char* kComment = "comment";
+inline constexpr const char* kConfig = "config";
+inline constexpr const char* kConsumer = "consumer";
+inline constexpr const char* kCreate = "create";
+inline constexpr const char* kDefault = "default";
+inline constexpr const char* kDelegationToken = "delegation-token";
+inline constexpr const char* kDeprecate = "deprecate";
+inline constexpr const char* kDescription = "description";
+inline constexpr const char* kDestination = "destination";
+inline constexpr const char* kDisable = "disable";
+inline constexpr const char* kDryRun = "dry-run";
+inline constexpr const char* kEnable = "enable";
+inline constexpr const char* kExecute = "execute";
+inline constexpr const char* kFile = "file";
+inline constexpr const char* kFilter = "filter";
+inline constexpr const char* kForce = "force";
+inline constexpr const char* kFormat = "format";
+inline constexpr const char* kFrom = "from";
+inline constexpr const char* kGroup = "group";
+inline constexpr const char* kGroupPattern = "group-pattern";
+inline constexpr const char* kHelmRelease = "helm-release";
+inline constexpr const char* kHosts = "hosts";
+inline constexpr const char* kId = "id";
+inline constexpr const char* kIn = "in";
+inline constexpr const char* kInFormat = "in-format";
+inline constexpr const char* kInstanceName = "instance-name";
+inline constexpr const char* kInteractive = "interactive";
+inline constexpr const char* kInternal = "internal";
+inline constexpr const char* kJson = "json";
+inline constexpr const char* kKeyConverter = "key-converter";
+inline constexpr const char* kKormChannel = "korm-channel";
+inline constexpr const char* kKormConnectionMode = "korm-connection-mode";
+inline constexpr const char* kKormConnectionNameList = "korm-connection-name-list";
+inline constexpr const char* kKormMessageBuilder = "korm-message-builder";
+inline constexpr const char* kKormQueue = "korm-queue";
+inline constexpr const char* kKormQueueManager = "korm-queue-manager";
+inline constexpr const char* kKormRecordBuilder = "korm-record-builder";
+inline constexpr const char* kMatch = "match";
+inline constexpr const char* kMaxTasks = "max-tasks";
+inline constexpr const char* kMessageBodyJms = "message-body-jms";
+inline constexpr const char* kMode = "mode";
+inline constexpr const char* kModifyExisting = "modify-existing";
+inline constexpr const char* kName = "name";
+inline constexpr const char* kNamespace = "namespace";
+inline constexpr const char* kNone = "none";
+inline constexpr const char* kOperation = "operation";
+inline constexpr const char* kOperatorBased = "operator-based";
+inline constexpr const char* kOut = "out";
+inline constexpr const char* kOutFormat = "out-format";
+inline constexpr const char* kPartitionOffset = "partition-offset";
+inline constexpr const char* kPartitions = "partitions";
+inline constexpr const char* kPattern = "pattern";
+inline constexpr const char* kPersistent = "persistent";
+inline constexpr const char* kPodsOnly = "pods-only";
+inline constexpr const char* kPrefix = "prefix";
+inline constexpr const char* kPrincipal = "principal";
+inline constexpr const char* kProducer = "producer";
+inline constexpr const char* kRecordKeyHeader = "record-key-header";
+inline constexpr const char* kReplicaAssignment = "replica-assignment";
+inline constexpr const char* kReplicationFactor = "replication-factor";
+inline constexpr const char* kRole = "role";
+inline constexpr const char* kSchemaTopicCreate = "schema-topic-create";
+inline constexpr const char* kSelect = "select";
+inline constexpr const char* kShowDefault = "show-default";
+inline constexpr const char* kSkipSslValidation = "skip-ssl-validation";
+inline constexpr const char* kSslCipherSuite = "ssl-cipher-suite";
+inline constexpr const char* kSslPeerName = "ssl-peer-name";
+inline constexpr const char* kStaticConfigAllBrokers = "static-config-all-brokers";
+inline constexpr const char* kStatus = "status";
+inline constexpr const char* kTeam = "team";
+inline constexpr const char* kTimeToLive = "time-to-live";
+inline constexpr const char* kTopic = "topic";
+inline constexpr const char* kTopicNames = "topic-names";
+inline constexpr const char* kTopicPattern = "topic-pattern";
+inline constexpr const char* kTopics = "topics";
+inline constexpr const char* kTopicsOnly = "topics-only";
+inline constexpr const char* kTrace = "trace";
+inline constexpr const char* kTxnid = "txnid";
+inline constexpr const char* kTxnidPattern = "txnid-pattern";
+inline constexpr const char* kUser = "user";
+inline constexpr const char* kUserDefault = "user-default";
+inline constexpr const char* kValue = "value";
+inline constexpr const char* kValueConverter = "value-converter";
+inline constexpr const char* kVerbose = "verbose";
+inline constexpr const char* kVersion = "version";
+
+}  // namespace lumora::opt

@@ -1,0 +1,61 @@
+// Every command the host can start either runs or says that this build does
+// not have it: a command must never end with status 0 having done nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/lm_support.h"
+
+namespace lumora::testing {
+namespace {
+
+const std::string kNotAvailable = kFailed + "This command is not available in this build.\n\n";
+
+class CommandAvailabilityE2E : public CaseSuite {
+ protected:
+  // The commands the host is told about for this CLI.
+  static std::vector<std::string> Commands(const TempHome& home) {
+    RunResult r = RunLumora({"SendMetadata"}, home.Env());
+    std::vector<std::string> names;
+    for (const auto& command : nlohmann::json::parse(r.stdout_text).at("Commands")) {
+      names.push_back(command.at("Name").get<std::string>());
+    }
+    return names;
+  }
+};
+
+TEST_F(CommandAvailabilityE2E, EveryCommandRunsOrSaysItIsNotAvailable) {
+  for (const std::string& cli : {kPublicCLI, kPrivateCLI}) {
+    auto& sb = Sandbox();
+    sb.Reset("demo");
+    sb.Settings({{"auth", cli == kPrivateCLI ? "private" : "public"}});
+    TempHome home;
+    if (cli == kPrivateCLI) {
+      LogInPrivate(home, sb);
+    } else {
+      LogInPublic(home, sb);
+    }
+    StoreSandboxEndpoints(home, sb);
+    int unavailable = 0;
+    for (const std::string& name : Commands(home)) {
+      if (name == "init") continue;  // it stores endpoints; its own tests cover it
+      SCOPED_TRACE(cli + " lm " + name);
+      sb.ClearJournal();
+      RunResult r = RunLumora({name}, home.Env(), "");
+      if (r.stderr_text == kNotAvailable) {
+        ++unavailable;
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_EQ(r.stdout_text, "");
+        EXPECT_TRUE(sb.Journal().empty()) << "an unavailable command sends nothing";
+      } else {
+        EXPECT_THAT(r.stderr_text, ::testing::Not(::testing::HasSubstr("not available in this build")));
+        if (r.exit_status == 0) {
+          EXPECT_FALSE(r.stdout_text.empty()) << "a command that succeeds shows what it did";
+        }
+      }
+    }
+    RecordProperty(cli + "_unavailable", unavailable);
+  }
+}
+
+}  // namespace
+}  // namespace lumora::testing
