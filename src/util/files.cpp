@@ -1,7 +1,10 @@
 #include "util/files.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,11 +47,33 @@ int WriteAll(int fd, std::string_view content) {
   return 0;
 }
 
+// A run killed between creating its temporary file and renaming it leaves
+// the file behind, holding whatever it was writing (tokens, for the host
+// configuration). Ours are named ".<name>.tmpXXXXXX"; one older than a
+// minute belongs to no write still in progress, so the next write clears it.
+void ClearStaleTemporaries(const std::string& dir, const std::string& prefix) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string path = dir + "/" + std::string(name);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime >= 60) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
 // The bytes go to a temporary file beside `path`, reach the disk, and are
 // renamed over it: readers see the old content or the new, never a part, and
 // a symbolic link at `path` is replaced rather than written through.
 Status WriteAtomic(const std::string& path, std::string_view content, mode_t mode, int* error_number) {
-  std::string tmpl = DirName(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".tmpXXXXXX";
+  const std::string dir = DirName(path);
+  const std::string prefix = "." + path.substr(path.find_last_of('/') + 1) + ".tmp";
+  ClearStaleTemporaries(dir, prefix);
+  std::string tmpl = dir + "/" + prefix + "XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return Failure("open", path, errno, error_number);
   auto fail = [&](const char* op, int err) {

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <csignal>
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +62,24 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesOldFileIntact) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_)) { (void)e; ++entries; }
   EXPECT_EQ(entries, 1) << "the temporary file must be removed";
+}
+
+// What a write killed before its rename leaves behind is cleared by the next
+// write; a fresh one may be another process's write in progress and stays,
+// and so does anything not named as ours.
+TEST_F(FilesTest, NextWriteClearsStaleTemporaryFiles) {
+  const std::string path = dir_ + "/config.json";
+  const std::string stale = dir_ + "/.config.json.tmpAb12Cd";
+  const std::string fresh = dir_ + "/.config.json.tmpXy34Zw";
+  const std::string other = dir_ + "/.other.json.tmpAb12Cd";
+  for (const std::string& p : {stale, fresh, other}) ASSERT_FALSE(WriteFileAtomic(p, "tokens"));
+  const timespec old_times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+  for (const std::string& p : {stale, other}) ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), old_times, 0), 0);
+  ASSERT_FALSE(WriteFileAtomic(path, "new"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(ReadFile(path).value(), "new");
 }
 
 TEST_F(FilesTest, MakeDirsCreatesParents) {

@@ -130,9 +130,15 @@ Status HostConfig::SetKey(const char* key, const std::string& value) {
   return err;
 }
 
+// One rewrite for the pair: a run killed between two rewrites would leave a
+// new access token beside a refresh token the service has already retired.
 Status HostConfig::SetIAMTokens(const std::string& iam_token, const std::string& refresh_token) {
-  if (Status err = SetKey("IAMToken", iam_token)) return err;
-  return SetKey("IAMRefreshToken", refresh_token);
+  Status err = file_.Update([&](nlohmann::json& o) {
+    o["IAMToken"] = iam_token;
+    o["IAMRefreshToken"] = refresh_token;
+  });
+  if (err && on_error_) on_error_(*err);
+  return err;
 }
 
 }  // namespace lumora::hostsdk

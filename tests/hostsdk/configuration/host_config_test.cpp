@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "hostsdk/configuration/host_locale.h"
@@ -23,6 +26,27 @@ class HostConfigTest : public lumora::testing::TempHomeTest {
   }
   std::vector<std::string> errors_;
 };
+
+// The file is replaced by renaming a finished copy over it; counting the
+// renames into its directory counts the rewrites a change takes.
+TEST_F(HostConfigTest, TokenPairIsWrittenInOneRewrite) {
+  HostConfig config = Make();
+  ASSERT_FALSE(config.SetIAMTokens("Bearer old", "refresh-old"));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, (dir_ + "/host").c_str(), IN_MOVED_TO), 0);
+  ASSERT_FALSE(config.SetIAMTokens("Bearer new", "refresh-new"));
+  int renames = 0;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;) {
+    for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) ++renames;
+  }
+  close(watch);
+  EXPECT_EQ(renames, 1);
+  const nlohmann::json stored = nlohmann::json::parse(Read(dir_ + "/host/config.json"));
+  EXPECT_EQ(stored["IAMToken"], "Bearer new");
+  EXPECT_EQ(stored["IAMRefreshToken"], "refresh-new");
+}
 
 TEST_F(HostConfigTest, MissingFileIsCreatedWithEveryKeyInOrder) {
   std::string home = UseConfigHome();
