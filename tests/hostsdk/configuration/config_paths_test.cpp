@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hostsdk/configuration/host_config.h"
-#include "hostsdk/configuration/temp_home.h"
+#include "support/temp_home_test.h"
 
 namespace lumora::hostsdk {
 namespace {

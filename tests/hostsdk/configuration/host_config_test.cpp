@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostsdk/configuration/host_locale.h"
-#include "hostsdk/configuration/temp_home.h"
+#include "support/temp_home_test.h"
 #include "hostsdk/plugin/plugin_context.h"
 
 namespace lumora::hostsdk {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "hostsdk/http/loopback_server.h"
+#include "support/loopback_server.h"
 #include "hostsdk/http/urlenc.h"
 
 namespace lumora::hostsdk::http {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "hostsdk/configuration/temp_home.h"
+#include "support/temp_home_test.h"
 #include "hostsdk/plugin/plugin_config_convert.h"
 
 namespace lumora::hostsdk {

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "hostsdk/configuration/temp_home.h"
+#include "support/temp_home_test.h"
 
 namespace lumora::hostsdk {
 namespace {

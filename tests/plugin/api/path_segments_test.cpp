@@ -8,7 +8,7 @@
 #include "plugin/api/iam/iam.h"
 #include "plugin/api/kafkausers/kafkausers.h"
 #include "plugin/api/schemas/schemas.h"
-#include "schemas/recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api {
 namespace {

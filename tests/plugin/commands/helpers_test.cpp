@@ -8,6 +8,7 @@
 
 #include "plugin/commands/config_keys.h"
 #include "plugin/i18n/i18n.h"
+#include "support/fake_command_line.h"
 
 namespace lumora::commands {
 namespace {
@@ -21,22 +22,9 @@ class HelpersTest : public ::testing::Test {
 };
 
 // A command line holding positional words and a completion switch.
-class WordsLine : public CommandLine {
- public:
-  WordsLine(std::vector<std::string> args, bool completing) : args_(std::move(args)), completing_(completing) {}
-  std::string CommandName() const override { return "topic"; }
-  std::vector<std::string> Args() const override { return args_; }
-  bool IsSet(const std::string&) const override { return false; }
-  bool Bool(const std::string&) const override { return false; }
-  int64_t Int(const std::string&) const override { return 0; }
-  std::string String(const std::string&) const override { return ""; }
-  std::vector<std::string> StringList(const std::string&) const override { return {}; }
-  bool Autocompleting() const override { return completing_; }
-
- private:
-  std::vector<std::string> args_;
-  bool completing_;
-};
+testing::FakeCommandLine WordsLine(std::vector<std::string> args, bool completing) {
+  return testing::FakeCommandLine("topic", {}, std::move(args), completing);
+}
 
 TEST_F(HelpersTest, UsageConfigKeysPutsEachKeyOnATabbedLine) {
   EXPECT_EQ(UsageConfigKeys(kEntityConfigKeys),

@@ -5,28 +5,20 @@
 
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
+#include "support/fake_command_line.h"
 
 namespace lumora::commands {
 namespace {
-
-class FixedLine final : public CommandLine {
- public:
-  std::string CommandName() const override { return "geo-cluster-add"; }
-  std::vector<std::string> Args() const override { return {}; }
-  bool IsSet(const std::string& name) const override { return name != "name"; }
-  bool Bool(const std::string&) const override { return false; }
-  int64_t Int(const std::string&) const override { return 0; }
-  std::string String(const std::string&) const override { return ""; }
-  std::vector<std::string> StringList(const std::string&) const override { return {}; }
-  bool Autocompleting() const override { return false; }
-};
 
 TEST(ConfigureTrace, StartLineHidesSecretOptionValues) {
   const std::int32_t threshold = lmlog::Threshold();
   Config config;
   config.Trace = "info";
   ::testing::internal::CaptureStdout();
-  ConfigureTrace(config, FixedLine(),
+  // Every option but --name was given.
+  const testing::FakeCommandLine line("geo-cluster-add", {{"api-key", std::string()}, {"password", std::string()},
+                                                          {"url", std::string()}});
+  ConfigureTrace(config, line,
                  {{"api-key", "k3y,SECRET"}, {"password", "pwSECRET"}, {"url", "https://e"}, {"name", "east"}});
   lmlog::Flush();
   const std::string out = ::testing::internal::GetCapturedStdout();

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "hostsdk/configuration/temp_home.h"
-#include "plugin/config/fake_command_line.h"
+#include "support/temp_home_test.h"
+#include "support/fake_command_line.h"
 
 namespace lumora {
 namespace {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hostsdk/configuration/temp_home.h"
+#include "support/temp_home_test.h"
 
 namespace lumora {
 namespace {

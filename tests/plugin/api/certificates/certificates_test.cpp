@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../schemas/recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api::certificates {
 namespace {

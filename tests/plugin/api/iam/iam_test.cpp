@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../schemas/recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api::iam {
 namespace {

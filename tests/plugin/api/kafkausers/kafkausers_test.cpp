@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../schemas/recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api::kafkausers {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api::schemas {
 namespace {

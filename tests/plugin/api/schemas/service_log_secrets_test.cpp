@@ -13,7 +13,7 @@
 #include "plugin/api/kafkausers/kafkausers.h"
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/lmlog/lmlog.h"
-#include "recording_transport.h"
+#include "support/recording_transport.h"
 
 namespace lumora::api {
 namespace {
