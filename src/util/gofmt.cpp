@@ -66,7 +66,9 @@ std::string Render(const FmtArg& a, const Spec& sp) {
       if (a.kind == K::Int || a.kind == K::Uint) {
         std::uint64_t v = a.kind == K::Int ? static_cast<std::uint64_t>(a.i < 0 ? -a.i : a.i) : a.u;
         std::snprintf(buf, sizeof buf, sp.verb == 'x' ? "%" PRIx64 : "%" PRIX64, v);
-        return Pad((a.kind == K::Int && a.i < 0 ? "-" : "") + std::string(buf), sp, true);
+        // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+        std::string digits = a.kind == K::Int && a.i < 0 ? "-" : "";
+        return Pad(digits.append(buf), sp, true);
       }
       std::string out;
       const std::string s = a.kind == K::Text ? a.text : Render(a, Spec{});

@@ -6,7 +6,7 @@
 
 namespace lumora::hostsdk::authentication {
 
-std::string getTransactionID() {
+std::string GetTransactionID() {
   uint8_t bytes[16];
   try {
     std::random_device device;

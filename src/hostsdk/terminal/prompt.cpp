@@ -212,7 +212,8 @@ Status Prompt::ResolvePlain(const Target& target) {
 Status Prompt::ResolveChoice(std::string& destination) {
   std::string question = message_;
   for (size_t i = 0; i < choices_.size(); ++i) {
-    question += "\n" + std::to_string(i + 1) + ". " + choices_[i];
+    // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+    question.append("\n").append(std::to_string(i + 1)).append(". ").append(choices_[i]);
   }
   question += T("\nEnter a number");
   if (!options_.HideDefault && !options_.Required) {

@@ -53,9 +53,9 @@ class Prompt {
   Status Resolve(std::string& destination);
   Status Resolve(PromptValue& destination);
 
-  const std::string& message() const { return message_; }
-  const std::vector<std::string>& choices() const { return choices_; }
-  const PromptOptions& options() const { return options_; }
+  const std::string& Message() const { return message_; }
+  const std::vector<std::string>& Choices() const { return choices_; }
+  const PromptOptions& Options() const { return options_; }
 
  private:
   struct Target;

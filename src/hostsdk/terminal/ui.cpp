@@ -13,10 +13,10 @@ using hostsdk::i18n::T;
 
 namespace {
 
-class terminalUI : public UI {
+class TerminalUI : public UI {
  public:
-  terminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd)
-      : In(in), Out(out), ErrOut(err_out), in_fd_(in_fd) {}
+  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd)
+      : in_(in), out_(out), err_out_(err_out), in_fd_(in_fd) {}
 
   Expected<std::string> Ask(std::string_view text) override {
     PromptOptions options;
@@ -35,7 +35,7 @@ class terminalUI : public UI {
 
   terminal::Prompt ChoicesPrompt(std::string message, std::vector<std::string> choices,
                                  const PromptOptions& options) override {
-    return terminal::Prompt(std::move(message), std::move(choices), options, In, in_fd_, Out);
+    return terminal::Prompt(std::move(message), std::move(choices), options, in_, in_fd_, out_);
   }
 
   Expected<bool> Confirm(std::string_view text) override { return ConfirmWithDefault(false, text); }
@@ -52,31 +52,31 @@ class terminalUI : public UI {
 
   void Failed(std::string_view text) override {
     failure_reported_ = true;
-    if (!quiet_) ErrOut << FailureColor(T("FAILED")) << '\n';
-    ErrOut << text << '\n';
-    if (!quiet_) ErrOut << '\n';
-    ErrOut.flush();
+    if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
+    err_out_ << text << '\n';
+    if (!quiet_) err_out_ << '\n';
+    err_out_.flush();
   }
 
   void Info(std::string_view text) override {
     if (quiet_) return;
-    ErrOut << text << '\n';
-    ErrOut.flush();
+    err_out_ << text << '\n';
+    err_out_.flush();
   }
 
   void Ok() override {
     if (quiet_) return;
-    Out << SuccessColor(T("OK")) << '\n';
-    Out.flush();
+    out_ << SuccessColor(T("OK")) << '\n';
+    out_.flush();
   }
 
   void Print(std::string_view text) override {
-    Out << text << '\n';
-    Out.flush();
+    out_ << text << '\n';
+    out_.flush();
   }
 
   terminal::Prompt Prompt(std::string message, const PromptOptions& options) override {
-    return terminal::Prompt(std::move(message), {}, options, In, in_fd_, Out);
+    return terminal::Prompt(std::move(message), {}, options, in_, in_fd_, out_);
   }
 
   bool Quiet() const override { return quiet_; }
@@ -98,7 +98,7 @@ class terminalUI : public UI {
   void SetQuiet(bool quiet) override { quiet_ = quiet; }
 
   std::unique_ptr<terminal::Table> Table(std::vector<std::string> headers) override {
-    return std::make_unique<PrintableTable>(Out, std::move(headers));
+    return std::make_unique<PrintableTable>(out_, std::move(headers));
   }
 
   void Verbose(std::string_view text) override {
@@ -107,11 +107,11 @@ class terminalUI : public UI {
 
   void Warn(std::string_view text) override {
     if (quiet_) return;
-    ErrOut << WarningColor(text) << '\n';
-    ErrOut.flush();
+    err_out_ << WarningColor(text) << '\n';
+    err_out_.flush();
   }
 
-  std::ostream& Writer() override { return Out; }
+  std::ostream& Writer() override { return out_; }
 
   bool FailureReported() const override { return failure_reported_; }
 
@@ -123,9 +123,9 @@ class terminalUI : public UI {
     return answer;
   }
 
-  std::istream& In;
-  std::ostream& Out;
-  std::ostream& ErrOut;
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_out_;
   int in_fd_;
   bool quiet_ = false;
   bool failure_reported_ = false;
@@ -136,7 +136,7 @@ class terminalUI : public UI {
 std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO); }
 
 std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd) {
-  return std::make_unique<terminalUI>(in, out, err_out, in_fd);
+  return std::make_unique<TerminalUI>(in, out, err_out, in_fd);
 }
 
 }  // namespace lumora::hostsdk::terminal

@@ -82,9 +82,9 @@ TEST(IAMTokenInfo, ExtremeExpiryTimesCompareWithoutOverflow) {
 
 TEST(TransactionID, IsVersion4Uuid) {
   const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-  const auto a = getTransactionID();
+  const auto a = GetTransactionID();
   EXPECT_TRUE(std::regex_match(a, form)) << a;
-  EXPECT_NE(a, getTransactionID());
+  EXPECT_NE(a, GetTransactionID());
 }
 
 }  // namespace

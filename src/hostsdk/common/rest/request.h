@@ -68,9 +68,9 @@ class Request {
   // encoded, the headers copied.
   Expected<http::Request> Build() const;
 
-  const std::string& method() const { return method_; }
-  const std::string& raw_url() const { return raw_url_; }
-  const http::Header& header() const { return header_; }
+  const std::string& Method() const { return method_; }
+  const std::string& RawURL() const { return raw_url_; }
+  const http::Header& Header() const { return header_; }
 
  private:
   using BodyValue = std::variant<std::monostate, std::string, Bytes, std::shared_ptr<std::istream>, nlohmann::json>;

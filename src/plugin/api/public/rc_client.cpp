@@ -73,7 +73,7 @@ std::unique_ptr<RCAPIClient> NewRCAPIClient(hostsdk::PluginContext& context, con
   const std::string token = context.IAMToken();
   if (!token.empty()) client.DefaultHeader.Set("Authorization", token);
   client.DefaultHeader.Set("User-Agent", version::UserAgent());
-  client.DefaultHeader.Set("Transaction-Id", hostsdk::authentication::getTransactionID());
+  client.DefaultHeader.Set("Transaction-Id", hostsdk::authentication::GetTransactionID());
   return std::make_unique<ResourceControllerClient>(rc_endpoint, std::move(client));
 }
 

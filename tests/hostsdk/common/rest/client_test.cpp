@@ -201,7 +201,7 @@ TEST_F(RestClientTest, BodiesOfEveryKind) {
     ASSERT_TRUE(r.ok()) << i << ": " << r.error->message;
     EXPECT_EQ(buf.data, cases[i].body) << i;
     auto seen = server_.Seen().back();
-    EXPECT_EQ(seen.method, cases[i].request.method()) << i;
+    EXPECT_EQ(seen.method, cases[i].request.Method()) << i;
     EXPECT_EQ(seen.Header("Content-Type"), cases[i].content_type) << i;
   }
 }

@@ -1,9 +1,10 @@
-// The data an instance starts with: a believable demo cluster, or nothing.
+// The cluster state's lookups, and the data an instance starts with: a
+// believable demo cluster, or nothing.
+#include "sandbox/state.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include "sandbox/state.h"
 
 namespace lumora::sandbox {
 namespace {
@@ -139,6 +140,7 @@ ClusterState MakeSeed(const SeedOptions& o) {
     c.cluster_overrides = {{"min.insync.replicas", "2"}};
     AddDemoTopics(c, o.now_ms);
     AddDemoGroups(c);
+    AddDemoKafkaUsers(c.kafka_users);
     c.entities["users/<default>"] = {{"producer_byte_rate", "1048576"}};
     c.entities["clients/reporting-app"] = {{"consumer_byte_rate", "524288"},
                                            {"request_percentage", "25"}};
