@@ -1,5 +1,11 @@
 #include "util/json_text.h"
 
+#include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lumora {
 namespace {
 
@@ -19,51 +25,85 @@ std::string EscapeHtml(const std::string& text) {
   return out;
 }
 
-// Well-formed UTF-8 as Unicode's table of byte sequences defines it: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view text) {
+// The length of the well-formed UTF-8 sequence starting at text[i] (lead
+// byte 0x80 or above), or 0 when it is not one. Well-formed as Unicode's
+// table of byte sequences defines it: no overlong forms, no surrogates,
+// nothing above U+10FFFF.
+size_t Utf8Length(std::string_view text, size_t i) {
   auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
-  for (size_t i = 0; i < text.size();) {
-    auto b = [&](size_t k) -> unsigned char { return i + k < text.size() ? text[i + k] : 0; };
-    unsigned char c = b(0);
-    size_t len = 0;
-    if (c < 0x80) {
-      len = 1;
-    } else if (in(c, 0xC2, 0xDF)) {
-      len = in(b(1), 0x80, 0xBF) ? 2 : 0;
-    } else if (in(c, 0xE0, 0xEF)) {
-      unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-      len = in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) ? 3 : 0;
-    } else if (in(c, 0xF0, 0xF4)) {
-      unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-      len = in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
-    }
-    if (len == 0) return false;
-    i += len;
+  auto b = [&](size_t k) -> unsigned char { return i + k < text.size() ? text[i + k] : 0; };
+  unsigned char c = b(0);
+  if (in(c, 0xC2, 0xDF)) return in(b(1), 0x80, 0xBF) ? 2 : 0;
+  if (in(c, 0xE0, 0xEF)) {
+    unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    return in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) ? 3 : 0;
   }
-  return true;
+  if (in(c, 0xF0, 0xF4)) {
+    unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    return in(b(1), lo, hi) && in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+// Bytes that go into a string literal as they are: ASCII from 0x20 up,
+// except '"', '\\', '<', '>' and '&'.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+  return plain;
+}();
+
+// The first index at or after `i` whose byte is not plain (or the end).
+// Sixteen bytes at a time where the processor allows: the answers written
+// through here are mostly long runs of plain text.
+size_t SkipPlain(std::string_view text, size_t i) {
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x20);
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  const __m128i lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&');
+  while (i + 16 <= text.size()) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // A signed comparison: bytes of 0x80 and above count as negative, so
+    // they are "below 0x20" along with the control characters.
+    __m128i hit = _mm_or_si128(_mm_cmplt_epi8(v, below),
+                               _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)),
+                                                         _mm_cmpeq_epi8(v, amp))));
+    if (int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    i += 16;
+  }
+#endif
+  while (i < text.size() && kPlain[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
 }
 
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  auto plain = [](unsigned char c) {
-    return c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
-  };
-  if (!IsUtf8(text)) {
-    // Invalid bytes are replaced the way the library does it.
-    out += DumpJson(nlohmann::json(std::string(text)));
-    return;
-  }
+  // One pass that checks and escapes together: the metadata answer writes
+  // some fifty kilobytes of text through here at every start.
+  const size_t start = out.size();
   out += '"';
+  size_t done = 0;  // text before this is in `out`
   size_t i = 0;
-  while (i < text.size()) {
-    size_t run = i;
-    while (run < text.size() && plain(static_cast<unsigned char>(text[run]))) ++run;
-    out.append(text, i, run - i);  // unescaped runs go in whole
-    if (run == text.size()) break;
-    unsigned char c = static_cast<unsigned char>(text[run]);
+  while ((i = SkipPlain(text, i)) < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      // Non-ASCII text comes in runs (a Japanese answer is mostly such).
+      do {
+        size_t len = Utf8Length(text, i);
+        if (len == 0) {
+          // Invalid bytes are replaced the way the library does it.
+          out.resize(start);
+          out += DumpJson(nlohmann::json(std::string(text)));
+          return;
+        }
+        i += len;
+      } while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80);
+      continue;
+    }
+    out.append(text, done, i - done);  // unescaped runs go in whole
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -80,8 +120,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
         out += kHex[c >> 4];
         out += kHex[c & 0xF];
     }
-    i = run + 1;
+    done = ++i;
   }
+  out.append(text, done, i - done);
   out += '"';
 }
 

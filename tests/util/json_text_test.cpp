@@ -33,5 +33,19 @@ TEST(JsonText, DirectStringWriterMatchesTheTreeDump) {
   }
 }
 
+// The writer skips plain text sixteen bytes at a time: every byte that needs
+// a look must be caught wherever it falls in or after such a word.
+TEST(JsonText, DirectStringWriterCatchesSpecialBytesAtEveryOffset) {
+  const std::string specials[] = {"\x01", "\x1f", "\"", "\\", "<", ">", "&", "\x7f", " ", "\xC3\xA9", "\xFF", "\xE6\x97"};
+  for (const std::string& special : specials) {
+    for (size_t at = 0; at <= 33; ++at) {
+      std::string text = std::string(at, 'a') + special + std::string(33 - at, 'b');
+      std::string direct;
+      AppendJsonString(direct, text);
+      EXPECT_EQ(direct, DumpJson(nlohmann::json(text))) << at << ": " << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -273,6 +273,8 @@ std::string FillPlaceholders(std::string_view text, const Args& args) {
 std::string Translate(const Catalogue& catalogue, std::string_view id, const Args& args) {
   auto text = catalogue.Find(id);
   if (!text) return std::string(id);
+  // Most texts hold no placeholder: hand the found copy over as it is.
+  if (text->find("{{") == std::string::npos) return std::move(*text);
   return FillPlaceholders(*text, args);
 }
 

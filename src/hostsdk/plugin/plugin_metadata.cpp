@@ -10,6 +10,10 @@ namespace {
 // metadata request, and building a JSON tree first cost most of that start.
 class Writer {
  public:
+  // The longest answer is some sixty kilobytes: room for it at once spares
+  // the copies and the fresh pages of growing step by step.
+  Writer() { out_.reserve(64 * 1024); }
+
   // Opens an object or list; members and items are separated as they come.
   void Open(char bracket) {
     Separate();
