@@ -10,7 +10,9 @@
 #include "plugin/plugin.h"
 #include "plugin/version/version.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   // The catalogue must be fixed before the first text is computed, and the
   // metadata computes texts.
   if (lumora::Status failed = lumora::i18n::Init(lumora::hostsdk::ReadHostLocaleIgnoringErrors())) {
@@ -19,9 +21,17 @@ int main(int argc, char** argv) {
   }
 
   lumora::LumoraPlugin plugin;
+  return lumora::hostsdk::StartWithArgs(plugin, lumora::version::kPluginName,
+                                        std::vector<std::string>(argv + 1, argv + argc));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing may leave main unhandled, the locale read before the plugin
+  // starts included: an uncaught exception would abort with a core dump.
   try {
-    return lumora::hostsdk::StartWithArgs(plugin, lumora::version::kPluginName,
-                                          std::vector<std::string>(argv + 1, argv + argc));
+    return Run(argc, argv);
   } catch (const lumora::Panic& panic) {
     // Only a host configuration error gets here: it is raised while the
     // metadata is built, before a command runs.
@@ -29,6 +39,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n';
+    return 2;
+  } catch (...) {
+    std::cerr << "unexpected failure\n";
     return 2;
   }
 }

@@ -143,6 +143,41 @@ Expected<std::string> ReadFile(const std::string& path) {
   return out;
 }
 
+Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes) {
+  // Non-blocking, so that opening a pipe does not wait for a writer.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return MakeError(SysError("open", path, errno));
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    return MakeError(SysError("stat", path, err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return MakeError("read " + path + ": not a regular file");
+  }
+  std::string out;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return MakeError(SysError("read", path, err));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > max_bytes) {
+      close(fd);
+      return MakeError("read " + path + ": larger than " + std::to_string(max_bytes) + " bytes");
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return out;
+}
+
 Status MakeDirs(const std::string& dir, mode_t mode) {
   if (dir.empty()) return std::nullopt;
   std::string partial;

@@ -26,6 +26,12 @@ Status WriteOutputFile(const std::string& path, std::string_view content, mode_t
 // the path in the form "open PATH: reason".
 Expected<std::string> ReadFile(const std::string& path);
 
+// Reads a whole configuration file, which must be a regular file (a link to
+// one is followed) of at most `max_bytes`: a link to a device or a pipe would
+// otherwise be read without end or wait forever for a writer.
+inline constexpr size_t kMaxConfigFileBytes = 16 << 20;
+Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes = kMaxConfigFileBytes);
+
 // Creates `dir` and its missing parents with `mode`.
 Status MakeDirs(const std::string& dir, mode_t mode = 0700);
 

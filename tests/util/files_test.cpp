@@ -82,6 +82,19 @@ TEST_F(FilesTest, NextWriteClearsStaleTemporaryFiles) {
   EXPECT_EQ(ReadFile(path).value(), "new");
 }
 
+TEST_F(FilesTest, ConfigurationReadTakesOnlyBoundedRegularFiles) {
+  const std::string regular = dir_ + "/config.json", link = dir_ + "/link.json", fifo = dir_ + "/fifo.json",
+                    zero = dir_ + "/zero.json";
+  ASSERT_FALSE(WriteFileAtomic(regular, "{}"));
+  ASSERT_EQ(symlink(regular.c_str(), link.c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadRegularFile(regular).value(), "{}");
+  EXPECT_EQ(ReadRegularFile(link).value(), "{}");
+  for (const std::string& p : {zero, fifo}) EXPECT_EQ(ReadRegularFile(p).error().message, "read " + p + ": not a regular file");
+  EXPECT_EQ(ReadRegularFile(regular, 1).error().message, "read " + regular + ": larger than 1 bytes");
+}
+
 TEST_F(FilesTest, MakeDirsCreatesParents) {
   std::string deep = dir_ + "/a/b/c";
   ASSERT_FALSE(MakeDirs(deep, 0700));

@@ -56,7 +56,7 @@ void JsonFile::LoadLocked() const {
     if (initial.ok()) object_ = std::move(initial.value());
     err = WriteFileAtomic(path_, content, 0600);
   } else if (!err) {
-    auto text = ReadFile(path_);
+    auto text = ReadRegularFile(path_);
     auto decoded = text.ok() ? Decode(path_, text.value()) : Expected<nlohmann::json>(text.error());
     if (decoded.ok()) {
       object_ = std::move(decoded.value());

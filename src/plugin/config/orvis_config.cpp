@@ -18,7 +18,7 @@ std::string OrvisConfigDir() {
 }
 
 Status MergeFile(const std::string& path, nlohmann::json& into) {
-  auto text = ReadFile(path);
+  auto text = ReadRegularFile(path);
   if (!text.ok()) return text.error();
   try {
     nlohmann::json value = nlohmann::json::parse(text.value());
