@@ -13,24 +13,27 @@ hostsdk::VersionType ToVersion(const version::Number& n) {
   return hostsdk::VersionType{n.major, n.minor, n.build};
 }
 
-hostsdk::Flag ToFlag(const OptionDef& option) {
+hostsdk::Flag ToFlag(OptionDef& option) {
   // Hidden on the command line only: the host still lists it.
-  return hostsdk::Flag{option.name_spec, option.usage, option.kind != OptionKind::Bool, false};
+  return hostsdk::Flag{std::move(option.name_spec), std::move(option.usage), option.kind != OptionKind::Bool, false};
 }
 
 }  // namespace
 
 std::vector<hostsdk::Command> GetPluginCommandDefinition(const std::string& cli_name) {
   std::vector<hostsdk::Command> commands;
-  for (const CommandDef& def : commands::GetCLICommands(cli_name)) {
+  // The table is built for this answer alone: its texts move into it.
+  std::vector<CommandDef> defs = commands::GetCLICommands(cli_name);
+  commands.reserve(defs.size());
+  for (CommandDef& def : defs) {
     if (!commands::VisibleFor(def, cli_name)) continue;
     hostsdk::Command command;
-    command.Namespace = def.ns;
-    command.Name = def.name;
-    command.Description = def.description;
-    command.Usage = def.usage;
+    command.Namespace = std::move(def.ns);
+    command.Name = std::move(def.name);
+    command.Description = std::move(def.description);
+    command.Usage = std::move(def.usage);
     command.Flags.reserve(def.options.size() + 1);
-    for (const OptionDef& option : def.options) command.Flags.push_back(ToFlag(option));
+    for (OptionDef& option : def.options) command.Flags.push_back(ToFlag(option));
     command.Flags.push_back(hostsdk::Flag{"autocomplete", "", false, true});
     commands.push_back(std::move(command));
   }

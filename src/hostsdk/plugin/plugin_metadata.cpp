@@ -24,10 +24,12 @@ class Writer {
     out_ += bracket;
     first_ = false;
   }
+  // Keys are this file's own plain ASCII names: nothing to escape.
   void Key(std::string_view key) {
     Separate();
-    AppendJsonString(out_, key);
-    out_ += ':';
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
     first_ = true;  // the value follows without a comma
   }
   void String(std::string_view text) {
