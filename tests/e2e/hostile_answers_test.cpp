@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/lm_support.h"
 
 // Faults name only the fields they set.
@@ -73,6 +75,23 @@ TEST_F(HostileAnswersE2E, NumberOutOfRangeIsADecodeFailure) {
     EXPECT_THAT(r.stderr_text, ::testing::Not(HasSubstr("json.exception")));
     EXPECT_EQ(r.exit_status, 1);
   }
+}
+
+// A token service that never answers: the refresh gives up after the host's
+// HTTPTimeout like every other request, and the login stays as it was.
+TEST_F(HostileAnswersE2E, SilentTokenServiceEndsAtTheHostsTimeOut) {
+  TempHome home;
+  LogIn(home, -60, {{"HTTPTimeout", 2}});
+  const nlohmann::json before = home.ReadHostConfig();
+  Sandbox().Fault({.path = "/identity/token", .status = 0, .stall_ms = 12000});
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = Run({"topics"}, home.Env());
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(r.stderr_text, kNotLoggedIn);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(home.ReadHostConfig(), before);
 }
 
 }  // namespace

@@ -15,8 +15,13 @@ Expected<std::string> RefreshIAMToken(PluginContext& context) {
   IAMClientConfig config = DefaultIAMClientConfig();
   config.IAMEndpoint = endpoint;
   config.TokenEndpoint = endpoint + "/identity/token";
-  // The process-wide transport: no tracing and no overall time-out.
-  const IAMTokenClient client(config);
+  // The process-wide transport, without tracing, and the host's time-out
+  // like every other request: a token service that never answers must not
+  // hold the run for ever.
+  rest::Client rest_client;
+  const int64_t seconds = context.HTTPTimeout();
+  if (seconds > 0) rest_client.HTTPClient.timeout = std::chrono::seconds(seconds);
+  const IAMTokenClient client(config, rest_client);
   auto token = client.GetToken(RefreshTokenRequest(context.IAMRefreshToken()));
   if (!token) return token.error();
   // A proxy or a broken service can answer 2xx with a body that decodes to

@@ -56,8 +56,8 @@ class PluginContext {
   // Overrides the process-wide refresher for this context and its copies.
   void SetIAMTokenRefresher(IAMTokenRefresher refresher);
 
-  // Writes IAMToken, then IAMRefreshToken, back into the host configuration
-  // (two rewrites; keys sorted, two-space indent, 0600, unknown keys kept).
+  // Writes IAMToken and IAMRefreshToken back into the host configuration
+  // (one rewrite; keys sorted, two-space indent, 0600, unknown keys kept).
   // A failure goes to the context's error handler and is also returned.
   Status StoreIAMTokens(const std::string& iam_token, const std::string& refresh_token);
 
