@@ -110,7 +110,9 @@ long long OffsetAt(const Partition& p, long long ms) {
   if (ms >= p.last_timestamp_ms || p.last_timestamp_ms <= p.first_timestamp_ms) return p.end_offset;
   long double f = static_cast<long double>(ms - p.first_timestamp_ms) /
                   static_cast<long double>(p.last_timestamp_ms - p.first_timestamp_ms);
-  long long o = static_cast<long long>(static_cast<long double>(p.end_offset) * f);
+  // Records are spread evenly between the first retained offset and the end.
+  long long o = p.start_offset +
+                static_cast<long long>(static_cast<long double>(p.end_offset - p.start_offset) * f);
   return std::clamp(o, p.start_offset, p.end_offset);
 }
 

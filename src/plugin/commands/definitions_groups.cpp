@@ -1,12 +1,13 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/groups.h"
 
 namespace lumora::commands {
 
 using namespace defs;
 
 CommandDef GetGroupsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "groups", nullptr, "GROUPS_DESCRIPTION", "GROUPS_USAGE");
+  CommandDef def = Command(ns, cli, "groups", RunGroups, "GROUPS_DESCRIPTION", "GROUPS_USAGE");
   def.options = {
       String(opt::kFilter, 'f', "GROUPS_ARG_FILTER", cli),
       Json("GROUPS_ARG_JSON", cli),
@@ -15,7 +16,7 @@ CommandDef GetGroupsCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetGroupCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "group", nullptr, "GROUP_DESCRIPTION", "GROUP_USAGE");
+  CommandDef def = Command(ns, cli, "group", RunGroup, "GROUP_DESCRIPTION", "GROUP_USAGE");
   def.options = {
       String(opt::kGroup, 'g', "GROUP_ARG_GROUP", cli),
       Json("GROUP_ARG_JSON", cli),
@@ -24,7 +25,7 @@ CommandDef GetGroupCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetGroupResetCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "group-reset", nullptr, "GROUP_RESET_DESCRIPTION", "GROUP_RESET_USAGE");
+  CommandDef def = Command(ns, cli, "group-reset", RunGroupReset, "GROUP_RESET_DESCRIPTION", "GROUP_RESET_USAGE");
   def.options = {
       String(opt::kGroup, 'g', "GROUP_RESET_ARG_GROUP", cli),
       String(opt::kTopic, 't', "GROUP_RESET_ARG_TOPIC", cli),
@@ -40,7 +41,7 @@ CommandDef GetGroupResetCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetGroupDeleteCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "group-delete", nullptr, "GROUP-DELETE_DESCRIPTION", "GROUP-DELETE_USAGE");
+      Command(ns, cli, "group-delete", RunGroupDelete, "GROUP-DELETE_DESCRIPTION", "GROUP-DELETE_USAGE");
   def.options = {
       String(opt::kGroup, 'g', "GROUP-DELETE_ARG_GROUP", cli),
       Bool(opt::kForce, 'f', "GROUP-DELETE_ARG_FORCE", cli),
