@@ -37,6 +37,7 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddIamRoutes(*this);
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
+  AddCertificateRoutes(*this);
 }
 
 long long Sandbox::Now() {

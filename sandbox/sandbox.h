@@ -94,5 +94,6 @@ void AddEntityRoutes(Sandbox& sb);
 void AddIamRoutes(Sandbox& sb);
 void AddResourceControllerRoutes(Sandbox& sb);
 void AddControlRoutes(Sandbox& sb);
+void AddCertificateRoutes(Sandbox& sb);
 
 }  // namespace lumora::sandbox

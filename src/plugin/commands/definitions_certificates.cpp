@@ -1,4 +1,5 @@
 #include "plugin/commands/command_table.h"
+#include "plugin/commands/certificates/certificates.h"
 #include "plugin/commands/definition_builders.h"
 
 namespace lumora::commands {
@@ -6,7 +7,7 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetCertificatesCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "certificates", nullptr, "CERTS_DESCRIPTION", "CERTS_USAGE", kP);
+  CommandDef def = Command(ns, cli, "certificates", RunCertificates, "CERTS_DESCRIPTION", "CERTS_USAGE", kP);
   def.options = {
       String(opt::kFormat, "CERTS_ARG_FORMAT", cli),
       String(opt::kFile, "CERTS_ARG_FILE", cli),
@@ -18,7 +19,7 @@ CommandDef GetCertificatesCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSignClientAuthCSRCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "sign-clientauth-csr", nullptr, "SIGN_CSR_DESCRIPTION", "SIGN_CSR_USAGE", kP);
+      Command(ns, cli, "sign-clientauth-csr", RunSignClientAuthCSR, "SIGN_CSR_DESCRIPTION", "SIGN_CSR_USAGE", kP);
   def.options = {
       String(opt::kIn, "SIGN_CSR_ARG_INFILE", cli),
       String(opt::kInFormat, "SIGN_CSR_ARG_INFORMAT", cli),

@@ -1,0 +1,244 @@
+#include "plugin/commands/certificates/certificates.h"
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <memory>
+
+#include "plugin/api/certificates/certificates.h"
+#include "plugin/commands/utils/file_path.h"
+#include "plugin/commands/utils/trace.h"
+#include "plugin/lmlog/lmlog.h"
+#include "plugin/models/certificates.h"
+#include "util/files.h"
+
+namespace lumora::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using i18n::T;
+
+using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The text of a standard Base64 value, or nothing when it is not one.
+std::optional<std::string> DecodeBase64(const std::string& text) {
+  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return std::nullopt;
+  size_t size = static_cast<size_t>(n);
+  // EVP_DecodeBlock counts padding as zero bytes.
+  if (text.ends_with("==")) {
+    size -= 2;
+  } else if (text.ends_with("=")) {
+    size -= 1;
+  }
+  out.resize(size);
+  return out;
+}
+
+// The first certificate block's bytes, or the "*_API_FORMAT_ERROR" reason.
+Expected<std::string> CertificateBytes(const std::string& pem) {
+  std::optional<PemBlock> block = FirstPemBlock(pem);
+  if (!block) return MakeError("Returned data is not PEM");
+  if (block->type != "CERTIFICATE") return MakeError("Returned data is not a certificate");
+  return std::move(block->bytes);
+}
+
+std::string ChooseFormat(const Config& config) {
+  std::string format = Lower(config.Format);
+  if (format == "<default>") format = config.OperatorBased ? "p12" : "jks";
+  return format;
+}
+
+// The format is valid for this installation; else the failure is reported.
+bool CheckFormat(CommandEnv& env, const std::string& format) {
+  const bool operator_based = env.config.OperatorBased;
+  if (format != "pem" && format != "der" && format != "jks" && format != "p12") {
+    Fail(env, operator_based ? "CERTS_FORMAT_INVALID_ERROR_OPERATOR" : "CERTS_FORMAT_INVALID_ERROR_NON_OPERATOR");
+    return false;
+  }
+  if (format == "jks" && operator_based) {
+    Fail(env, "v10_0_ARGUMENT_NOT_SUPPORTED");
+    return false;
+  }
+  if (format == "p12" && !operator_based) {
+    Fail(env, "v10_0_AND_LATER_ARGUMENT_SUPPORTED");
+    return false;
+  }
+  return true;
+}
+
+void ReportFileFailure(CommandEnv& env, const std::string& path, const Error& error, int error_number) {
+  if (error_number == EACCES || error_number == EPERM) {
+    Fail(env, "CERTS_PERMISSION_FAILURE", {{"Filename", path}});
+  } else {
+    Fail(env, "CERTS_FILE_FAILURE", {{"Filename", path}, {"Error", error.message}});
+  }
+}
+
+}  // namespace
+
+std::optional<PemBlock> FirstPemBlock(const std::string& text) {
+  Bio bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), &BIO_free);
+  if (!bio) return std::nullopt;
+  char* name = nullptr;
+  char* header = nullptr;
+  unsigned char* data = nullptr;
+  long length = 0;
+  if (PEM_read_bio(bio.get(), &name, &header, &data, &length) != 1) return std::nullopt;
+  PemBlock block{name, std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length))};
+  OPENSSL_free(name);
+  OPENSSL_free(header);
+  OPENSSL_free(data);
+  return block;
+}
+
+std::string EncodePem(const std::string& type, const std::string& bytes) {
+  Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
+  if (!bio) return "";
+  PEM_write_bio(bio.get(), type.c_str(), "", reinterpret_cast<const unsigned char*>(bytes.data()),
+                static_cast<long>(bytes.size()));
+  char* data = nullptr;
+  const long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<size_t>(size));
+}
+
+std::string SignedCertificatePath(const std::string& absolute_input) {
+  fs::path path(absolute_input);
+  const std::string name = path.filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return absolute_input + ".crt";
+  return (path.parent_path() / (name.substr(0, dot) + ".crt")).string();
+}
+
+void RunCertificates(CommandEnv& env) {
+  const Config& config = env.config;
+  ConfigureTrace(config, env.line, {{opt::kFormat, config.Format}, {opt::kTrace, config.Trace}});
+  lmlog::SetModule("certificates");
+  const std::string format = ChooseFormat(config);
+  lmlog::Infof("OperatorBased: %t", config.OperatorBased);
+  if (!CheckFormat(env, format)) return;
+
+  std::string file = config.File;
+  if (file.empty()) {
+    lmlog::Info("generating default filename");
+    file = "lm-cert." + format;
+  }
+  const std::string path = PrepareFilePath(file, env.ui, config.Force);
+  if (path.empty()) return;
+  lmlog::Infof("Trace - Writing the certificate to %s", path);
+
+  auto download = api::certificates::Get(env.client, format == "der" ? "pem" : format, config.OperatorBased);
+  if (!download) {
+    lmlog::Errorf("Error %s", download.error().message);
+    if (download.APIErr().Code == "404") return Fail(env, "COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}});
+    return ReportAPIFailure(env, download.error());
+  }
+  std::string content = download->bytes ? *download->bytes : download->json.value_or("");
+  // Converted before anything is written, so a bad answer leaves an
+  // existing file as it was.
+  if (format == "der") {
+    Expected<std::string> der = CertificateBytes(content);
+    if (!der) return Fail(env, "CERTS_API_FORMAT_ERROR", {{"Error", der.error().message}});
+    content = std::move(der.value());
+  }
+  int error_number = 0;
+  if (Status failed = WriteOutputFile(path, content, 0666, &error_number)) {
+    return ReportFileFailure(env, path, *failed, error_number);
+  }
+  if (auto password = DecodeBase64(download->header.Get("Truststore-Password"))) {
+    env.ui.Print(T("CERTS_PASSWORD", {{"Password", *password}}));
+  }
+  env.ui.Print(T("CERTS_DOWNLOADED_SUCCESSFULLY", {{"Filename", path}}));
+  env.ui.Ok();
+}
+
+void RunSignClientAuthCSR(CommandEnv& env) {
+  const Config& config = env.config;
+  // The API key is never written to any log.
+  ConfigureTrace(config, env.line,
+                 {{opt::kIn, config.InFile}, {opt::kInFormat, config.InFormat}, {opt::kOut, config.OutFile},
+                  {opt::kOutFormat, config.OutFormat}, {opt::kForce, config.Force ? "true" : "false"}});
+  lmlog::SetModule("sign-clientauth-csr");
+  if (config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
+  const std::string endpoint = config.Endpoints.ClientAuthEndpoint;
+  if (endpoint.empty()) return Fail(env, "SIGN_CSR_NOT_SUPPORTED");
+  if (config.RestApiKey.empty()) return Fail(env, "SIGN_CSR_MISSING_APIKEY");
+  if (config.InFile.empty()) return Fail(env, "SIGN_CSR_MISSING_INFILE");
+  const std::string in_format = Lower(config.InFormat);
+  const std::string out_format = Lower(config.OutFormat);
+  if (in_format != "pem" && in_format != "der") return Fail(env, "SIGN_CSR_INVALID_FORMAT", {{"Flag", "--in-format"}});
+  if (out_format != "pem" && out_format != "der") {
+    return Fail(env, "SIGN_CSR_INVALID_FORMAT", {{"Flag", "--out-format"}});
+  }
+  const bool from_stdin = config.InFile == "-";
+  std::string in_path = config.InFile;
+  if (!from_stdin) {
+    std::error_code ec;
+    in_path = fs::absolute(config.InFile, ec).string();
+    if (ec) return Fail(env, "SIGN_CSR_INVALID_INPATH", {{"Filename", config.InFile}, {"Error", ec.message()}});
+  }
+  std::string out_path = config.OutFile;
+  if (out_path.empty()) {
+    if (from_stdin) return Fail(env, "SIGN_CSR_OUTFILE_REQUIRED_FOR_STDIN");
+    out_path = SignedCertificatePath(in_path);
+  }
+  const bool to_stdout = out_path == "-";
+  if (!to_stdout) {
+    out_path = PrepareFilePath(out_path, env.ui, config.Force);
+    if (out_path.empty()) return;
+  }
+
+  std::string csr;
+  if (from_stdin) {
+    csr.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) {
+      return Fail(env, "SIGN_CSR_INFILE_READ_ERROR", {{"Filename", "Standard input"}, {"Error", "read error"}});
+    }
+  } else {
+    Expected<std::string> read = ReadFile(in_path);
+    if (!read) return Fail(env, "SIGN_CSR_INFILE_READ_ERROR", {{"Filename", in_path}, {"Error", read.error().message}});
+    csr = std::move(read.value());
+  }
+  if (in_format == "der") csr = EncodePem("CERTIFICATE REQUEST", csr);
+
+  auto signed_answer =
+      api::DecodeAnswer<models::SignCSRResponse>(api::certificates::Sign(env.client, endpoint, config.RestApiKey, csr));
+  if (!signed_answer) return Fail(env, "SIGN_CSR_API_ERROR", {{"Error", signed_answer.error().message}});
+  std::string output = signed_answer->CertPem;
+  if (out_format == "der") {
+    Expected<std::string> der = CertificateBytes(output);
+    if (!der) return Fail(env, "SIGN_CSR_API_ERROR", {{"Error", der.error().message}});
+    output = std::move(der.value());
+  }
+  if (to_stdout) {
+    env.ui.Writer() << output;
+    env.ui.Writer().flush();
+    if (!env.ui.Writer()) {
+      return Fail(env, "SIGN_CSR_OUTFILE_WRITE_ERROR", {{"Filename", "-"}, {"Error", "write error"}});
+    }
+    return;
+  }
+  if (Status failed = WriteOutputFile(out_path, output, 0600)) {
+    return Fail(env, "SIGN_CSR_OUTFILE_WRITE_ERROR", {{"Filename", out_path}, {"Error", failed->message}});
+  }
+  env.ui.Print(T("SIGN_CSR_WRITTEN_SUCCESSFULLY", {{"Filename", out_path}}));
+  env.ui.Ok();
+}
+
+}  // namespace lumora::commands

@@ -1,0 +1,294 @@
+// `certificates` and `sign-clientauth-csr` on the private CLI against the
+// sandbox's certificate area, which signs requests with a CA of its own: the
+// files written are checked with the openssl and keytool programs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/lm_support.h"
+#include "util/files.h"
+
+namespace lumora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+class CertificatesE2E : public SandboxSuite {
+ protected:
+  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+
+  void SetUp() override {
+    SandboxSuite::SetUp();
+    Sandbox().Settings({{"auth", "private"}});
+    LogInPrivate(home_, Sandbox());
+    work_ = home_.Dir() + "/work";
+    fs::create_directories(work_);
+  }
+
+  // What init stores for an installation, with its client-authentication
+  // endpoint when it has one.
+  void Store(bool operator_based, bool client_auth = true) {
+    nlohmann::json endpoints = {{"api-url", Sandbox().BaseUrl()}};
+    if (client_auth) endpoints["clientauth-url"] = Sandbox().BaseUrl() + "/clientauth";
+    home_.WritePluginStore({{"endpoints", endpoints}, {"operator-based", operator_based}});
+  }
+
+  // lumora run from the work folder, as a user would in a shell.
+  RunResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "",
+                EnvVars extra = {}) {
+    Sandbox().ClearJournal();
+    std::vector<std::string> argv = {"-c", "cd \"$0\" && exec \"$@\"", work_, LumoraBin()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    EnvVars env = home_.Env();
+    env.insert(extra.begin(), extra.end());
+    return RunProcess("/bin/sh", argv, env, stdin_text);
+  }
+
+  RunResult Tool(const std::vector<std::string>& args) { return RunProcess("/usr/bin/env", args, {}); }
+
+  std::string CaFile() {
+    Store(false);
+    RunResult r = Run({"certificates", "--format", "pem", "--file", "ca.pem"});
+    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+    return work_ + "/ca.pem";
+  }
+
+  // A key and a certificate request made by openssl, in PEM or DER.
+  std::string MakeRequest(const std::string& name, const std::string& format = "PEM") {
+    const std::string key = work_ + "/" + name + ".key";
+    RunResult r = Tool({"openssl", "req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                        "-keyout", key, "-subj", "/CN=" + name, "-outform", format, "-out", work_ + "/" + name});
+    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+    return work_ + "/" + name;
+  }
+
+  TempHome home_;
+  std::string work_;
+};
+
+TEST_F(CertificatesE2E, DownloadsInEachFormat) {
+  struct Case {
+    std::string title;
+    bool operator_based;
+    std::vector<std::string> args;
+    std::string file;          // written, relative to the work folder
+    std::string request;       // the one request the service received
+    bool password_shown;
+  };
+  const Case cases[] = {
+      {"default on an operator-based installation: a p12 truststore", true, {"certificates"}, "lm-cert.p12",
+       "GET /admin/certificates", true},
+      {"default on an older installation: a jks truststore", false, {"certificates"}, "lm-cert.jks",
+       "GET /files/ca-certificates", true},
+      {"format in capitals", false, {"certificates", "--format", "PEM"}, "lm-cert.pem", "GET /files/ca-certificates",
+       false},
+      {"der is converted from the downloaded PEM", true, {"certificates", "--format", "der", "--file", "out/ca.der"},
+       "out/ca.der", "GET /admin/certificates", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Store(c.operator_based);
+    RunResult r = Run(c.args);
+    const std::string path = work_ + "/" + c.file;
+    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+    EXPECT_EQ(r.stderr_text, "");
+    if (c.password_shown) {
+      EXPECT_THAT(r.stdout_text, MatchesRegex("Trustore password is [0-9a-f]{16}\n"
+                                              "Certificate successfully written to " + path + "\\.\nOK\n"));
+    } else {
+      EXPECT_EQ(r.stdout_text, "Certificate successfully written to " + path + ".\nOK\n");
+    }
+    EXPECT_THAT(JournalRequests(Sandbox().Journal()), ::testing::ElementsAre(c.request));
+    EXPECT_TRUE(fs::is_regular_file(path));
+  }
+}
+
+// The truststores open with the password the command printed, and the DER
+// file is the same certificate as the PEM one.
+TEST_F(CertificatesE2E, TruststoresOpenWithTheShownPassword) {
+  const std::string prefix = "Trustore password is ";
+  Store(true);
+  RunResult p12 = Run({"certificates"});
+  ASSERT_EQ(p12.exit_status, 0) << p12.stderr_text;
+  const std::string p12_password = p12.stdout_text.substr(prefix.size(), 16);
+  RunResult info = Tool({"openssl", "pkcs12", "-in", work_ + "/lm-cert.p12", "-nokeys", "-passin",
+                         "pass:" + p12_password});
+  EXPECT_EQ(info.exit_status, 0) << info.stderr_text;
+  EXPECT_THAT(info.stdout_text, HasSubstr("CN = Lumora sandbox cluster CA"));
+
+  RunResult der = Run({"certificates", "--format", "der", "--file", "ca.der"});
+  ASSERT_EQ(der.exit_status, 0);
+  RunResult pem = Run({"certificates", "--format", "pem", "--file", "ca.pem"});
+  ASSERT_EQ(pem.exit_status, 0);
+  RunResult converted = Tool({"openssl", "x509", "-inform", "DER", "-in", work_ + "/ca.der"});
+  EXPECT_EQ(converted.stdout_text, *ReadFile(work_ + "/ca.pem"));
+
+  if (RunProcess("/bin/sh", {"-c", "command -v keytool"}, {}).exit_status != 0) {
+    GTEST_SKIP() << "no JDK: the jks truststore is not opened";
+  }
+  Store(false);
+  RunResult jks = Run({"certificates"});
+  ASSERT_EQ(jks.exit_status, 0) << jks.stderr_text;
+  const std::string jks_password = jks.stdout_text.substr(prefix.size(), 16);
+  RunResult list = Tool({"keytool", "-list", "-keystore", work_ + "/lm-cert.jks", "-storetype", "JKS", "-storepass",
+                         jks_password});
+  EXPECT_EQ(list.exit_status, 0) << list.stdout_text << list.stderr_text;
+  EXPECT_THAT(list.stdout_text, HasSubstr("trustedCertEntry"));
+}
+
+TEST_F(CertificatesE2E, RefusalsAndFailures) {
+  struct Case {
+    std::string title;
+    bool operator_based;
+    std::vector<std::string> args;
+    std::string err;
+    std::vector<std::string> requests;
+    std::string stdin_text = "";
+    std::string out = "";
+    int status = 1;
+  };
+  const Case cases[] = {
+      {"unknown format, operator-based", true, {"certificates", "--format", "crt"},
+       kFailed + "Format must be one of 'pem', 'der' or 'p12'.\n\n", {}},
+      {"unknown format, older installation", false, {"certificates", "--format", "crt"},
+       kFailed + "Format must be one of 'pem', 'der' or 'jks'.\n\n", {}},
+      {"jks on an operator-based installation", true, {"certificates", "--format", "jks"},
+       kFailed + "This argument is not supported in Lumora v10.0 and later.\n\n", {}},
+      {"p12 on an older installation", false, {"certificates", "--format", "p12"},
+       kFailed + "This argument is supported in Lumora v10.0 and later.\n\n", {}},
+      {"overwrite declined", false, {"certificates", "--format", "pem", "--file", "taken.pem"},
+       kFailed + "File " + work_ + "/taken.pem will not be downloaded from the server.\n\n", {}, "n\n",
+       "The file " + work_ + "/taken.pem already exists in the system. Do you wish to overwrite the file? [y/n]> n\n"},
+  };
+  ASSERT_FALSE(WriteFileAtomic(work_ + "/taken.pem", "keep me"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Store(c.operator_based);
+    RunResult r = Run(c.args, c.stdin_text);
+    if (!c.err.empty()) EXPECT_EQ(r.stderr_text, c.err);
+    if (!c.out.empty()) EXPECT_EQ(r.stdout_text, c.out);
+    EXPECT_EQ(r.exit_status, c.status);
+    EXPECT_THAT(JournalRequests(Sandbox().Journal()), ::testing::ElementsAreArray(c.requests));
+  }
+  EXPECT_EQ(*ReadFile(work_ + "/taken.pem"), "keep me");
+
+  // A 404 from an instance without the certificate area says the command is
+  // not supported, and writes nothing.
+  Store(false);
+  Sandbox().Fault({.path = "/files/ca-certificates", .status = 404,
+                   .body = R"({"error_code":404,"message":"Not found"})"});
+  RunResult r = Run({"certificates", "--format", "pem", "--file", "none.pem"});
+  EXPECT_EQ(r.stderr_text, kFailed + "The certificates command is not supported in this version of Lumora.\n\n");
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_FALSE(fs::exists(work_ + "/none.pem"));
+  Sandbox().ClearFaults();
+
+  // An answer that is no PEM cannot become DER: the old file stays whole.
+  ASSERT_FALSE(WriteFileAtomic(work_ + "/old.der", "old"));
+  Sandbox().Fault({.path = "/admin/certificates", .status = 200, .body = "garbage", .content_type = "text/plain"});
+  Store(true);
+  r = Run({"certificates", "--format", "der", "--file", "old.der", "--force"});
+  EXPECT_EQ(r.stderr_text, kFailed + "Error processing data returned from server: Returned data is not PEM\n\n");
+  EXPECT_EQ(*ReadFile(work_ + "/old.der"), "old");
+  Sandbox().ClearFaults();
+}
+
+// The truststore password travels in a header; the trace shows every
+// exchange but never that value.
+TEST_F(CertificatesE2E, TraceHidesTheTruststorePassword) {
+  Store(true);
+  RunResult r = Run({"certificates"}, "", {{"NVCLOUD_TRACE", "true"}});
+  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+  const std::string password = r.stdout_text.substr(std::string("Trustore password is ").size(), 16);
+  EXPECT_THAT(r.stderr_text, HasSubstr("GET /admin/certificates"));
+  EXPECT_THAT(r.stderr_text, HasSubstr("Truststore-Password"));
+  EXPECT_EQ(r.stderr_text.find(password), std::string::npos);
+  // Nor does its Base64 form, which is what the header carries.
+  RunResult encoded = RunProcess("/bin/sh", {"-c", "printf %s \"$0\" | base64", password}, {});
+  std::string b64 = encoded.stdout_text.substr(0, encoded.stdout_text.find('\n'));
+  EXPECT_EQ(r.stderr_text.find(b64), std::string::npos) << b64;
+}
+
+TEST_F(CertificatesE2E, SignsRequestsThatVerifyAgainstTheCA) {
+  const std::string ca = CaFile();
+  const std::string request = MakeRequest("client.req");
+  RunResult r = Run({"sign-clientauth-csr", "--api-key", "k-123", "--in", "client.req"});
+  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+  const std::string out = work_ + "/client.crt";
+  EXPECT_EQ(r.stdout_text, "Certificate successfully written to file " + out + ".\nOK\n");
+  EXPECT_EQ(r.stderr_text, "");
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  RunResult verify = Tool({"openssl", "verify", "-CAfile", ca, out});
+  EXPECT_EQ(verify.stdout_text, out + ": OK\n") << verify.stderr_text;
+  auto journal = Sandbox().Journal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0]["path"], "/clientauth/sign-csr");
+  auto body = nlohmann::json::parse(journal[0]["body"].get<std::string>());
+  EXPECT_EQ(body["apikey"], "k-123");
+  EXPECT_EQ(body["csrpem"], *ReadFile(request));
+
+  // DER in, DER out, a name without an extension.
+  MakeRequest("plain", "DER");
+  r = Run({"sign-clientauth-csr", "--api-key", "k", "--in", "plain", "--in-format", "DER", "--out-format", "der"});
+  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
+  verify = Tool({"openssl", "x509", "-inform", "DER", "-in", work_ + "/plain.crt", "-noout", "-subject"});
+  EXPECT_EQ(verify.stdout_text, "subject=CN = plain\n");
+
+  // Standard input to standard output: the certificate and nothing else.
+  r = Run({"sign-clientauth-csr", "--api-key", "k", "--in", "-", "--out", "-"}, *ReadFile(request));
+  EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+  EXPECT_THAT(r.stdout_text, ::testing::StartsWith("-----BEGIN CERTIFICATE-----\n"));
+  EXPECT_THAT(r.stdout_text, ::testing::EndsWith("-----END CERTIFICATE-----\n"));
+}
+
+TEST_F(CertificatesE2E, SigningRefusals) {
+  struct Case {
+    std::string title;
+    std::vector<std::string> args;
+    std::string err;
+    bool operator_based = false;
+    bool client_auth = true;
+  };
+  const Case cases[] = {
+      {"operator-based installation", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
+       "This command is not supported in Lumora v10.0 and later.", true},
+      {"no client authentication", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
+       "Client authentication is not supported on this instance of Lumora.", false, false},
+      {"no API key", {"sign-clientauth-csr", "--in", "x.req"}, "--api-key is a required parameter."},
+      {"no input", {"sign-clientauth-csr", "--api-key", "k"}, "--in is a required parameter."},
+      {"bad input format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--in-format", "crt"},
+       "--in-format must be one of 'pem' or 'der'."},
+      {"bad output format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--out-format", "p12"},
+       "--out-format must be one of 'pem' or 'der'."},
+      {"standard input needs an output name", {"sign-clientauth-csr", "--api-key", "k", "--in", "-"},
+       "An output file name is required when reading from standard input."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Store(c.operator_based, c.client_auth);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.stderr_text, kFailed + c.err + "\n\n");
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(Sandbox().Journal().empty());
+  }
+
+  // The service refuses what is not a certificate request; nothing is written.
+  Store(false);
+  ASSERT_FALSE(WriteFileAtomic(work_ + "/junk.req", "not a request"));
+  RunResult r = Run({"sign-clientauth-csr", "--api-key", "k", "--in", "junk.req"});
+  EXPECT_THAT(r.stderr_text, ::testing::StartsWith(kFailed + "Error calling Lumora TLS client authentication "
+                                                             "endpoint: "));
+  EXPECT_THAT(r.stderr_text, HasSubstr("The certificate request is not valid."));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_FALSE(fs::exists(work_ + "/junk.crt"));
+}
+
+}  // namespace
+}  // namespace lumora::testing
