@@ -37,6 +37,8 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddIamRoutes(*this);
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
+  AddKafkaUserRoutes(*this);
+  AddConnectorRoutes(*this);
   AddCertificateRoutes(*this);
 }
 

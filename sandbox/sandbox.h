@@ -94,6 +94,8 @@ void AddEntityRoutes(Sandbox& sb);
 void AddIamRoutes(Sandbox& sb);
 void AddResourceControllerRoutes(Sandbox& sb);
 void AddControlRoutes(Sandbox& sb);
+void AddKafkaUserRoutes(Sandbox& sb);
+void AddConnectorRoutes(Sandbox& sb);
 void AddCertificateRoutes(Sandbox& sb);
 
 }  // namespace lumora::sandbox

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "sandbox/kafkausers_state.h"
+
 namespace lumora::sandbox {
 
 struct Broker {
@@ -64,6 +66,7 @@ struct ClusterState {
   std::map<std::string, std::string> static_overrides;   // the cluster config map
   // Quotas: entity path ("users/alice/clients/app") -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> entities;
+  KafkaUsers kafka_users;
 
   const Broker* FindBroker(int id) const;
   Broker* FindBroker(int id);

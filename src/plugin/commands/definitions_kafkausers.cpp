@@ -1,5 +1,6 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/kafkausers/kafkausers.h"
 
 namespace lumora::commands {
 
@@ -30,13 +31,13 @@ CommandDef ACLCommand(const std::string& ns, const std::string& cli, std::string
 
 CommandDef GetKafkaUsersCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "kafka-users", nullptr, "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kP);
+      Command(ns, cli, "kafka-users", RunKafkaUsers, "KAFKAUSERS_DESCRIPTION", "KAFKAUSERS_USAGE", kP);
   def.options = {Json("KAFKAUSERS_ARG_JSON", cli), Trace(cli)};
   return def;
 }
 
 CommandDef GetKafkaUserCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user", nullptr, "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kP);
+  CommandDef def = Command(ns, cli, "kafka-user", RunKafkaUser, "KAFKAUSER_DESCRIPTION", "KAFKAUSER_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
       Json("KAFKAUSERS_ARG_JSON", cli),
@@ -46,7 +47,7 @@ CommandDef GetKafkaUserCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetKafkaUserCreateCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user-create", nullptr, "KAFKAUSER_CREATE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "kafka-user-create", RunKafkaUserCreate, "KAFKAUSER_CREATE_DESCRIPTION",
                            "KAFKAUSER_CREATE_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
@@ -70,7 +71,7 @@ CommandDef GetKafkaUserCreateCommand(const std::string& ns, const std::string& c
 }
 
 CommandDef GetKafkaUserDeleteCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "kafka-user-delete", nullptr, "KAFKAUSER_DELETE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "kafka-user-delete", RunKafkaUserDelete, "KAFKAUSER_DELETE_DESCRIPTION",
                            "KAFKAUSER_DELETE_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "KAFKAUSER_ARG_NAME", cli),
@@ -81,11 +82,11 @@ CommandDef GetKafkaUserDeleteCommand(const std::string& ns, const std::string& c
 }
 
 CommandDef GetKafkaUserACLAddCommand(const std::string& ns, const std::string& cli) {
-  return ACLCommand(ns, cli, "kafka-user-acl-add", nullptr, "KAFKAUSERS_ACLS_ADD");
+  return ACLCommand(ns, cli, "kafka-user-acl-add", RunKafkaUserACLAdd, "KAFKAUSERS_ACLS_ADD");
 }
 
 CommandDef GetKafkaUserACLRemoveCommand(const std::string& ns, const std::string& cli) {
-  return ACLCommand(ns, cli, "kafka-user-acl-remove", nullptr, "KAFKAUSERS_ACLS_REMOVE");
+  return ACLCommand(ns, cli, "kafka-user-acl-remove", RunKafkaUserACLRemove, "KAFKAUSERS_ACLS_REMOVE");
 }
 
 }  // namespace lumora::commands

@@ -1,0 +1,36 @@
+// The Kafka user commands: list, show, create and delete the instance's
+// KafkaUsers, and add or remove one ACL of a user. Private installations
+// only.
+#pragma once
+
+#include <string>
+
+#include "plugin/api/common/service_call.h"
+#include "plugin/commands/common.h"
+#include "plugin/models/kafkausers.h"
+
+namespace lumora::commands {
+
+void RunKafkaUsers(CommandEnv& env);
+void RunKafkaUser(CommandEnv& env);
+void RunKafkaUserCreate(CommandEnv& env);
+void RunKafkaUserDelete(CommandEnv& env);
+void RunKafkaUserACLAdd(CommandEnv& env);
+void RunKafkaUserACLRemove(CommandEnv& env);
+
+namespace kafkausers {
+
+// The user's table, then its ACLs. The secret column is shown only by the
+// commands whose job is to hand out the credentials (show and create).
+void ShowUser(CommandEnv& env, const models::Kafkauser& user, bool with_secret);
+
+// Whether a failed call was answered with this error code ("404").
+bool HasCode(const api::ServiceExpected<api::ServiceAnswer>& answer, const char* code);
+
+// The API failure and what it meant, as one FAILED block.
+void FailWith(CommandEnv& env, const Error& error, const std::string& meaning);
+
+std::string BoolText(bool value);
+
+}  // namespace kafkausers
+}  // namespace lumora::commands
