@@ -34,10 +34,12 @@ bool Bind(void* lib, const char* name, F& out, std::string& error) {
 
 Api Load() {
   Api api;
-  // Never unloaded: the process ends after one run.
+  // Never unloaded: the process ends after one run. Lazy: the functions
+  // used are bound below, and resolving all of libcurl's other symbols
+  // now would cost a request millions of instructions for nothing.
   void* lib = nullptr;
   for (const char* name : {"libcurl.so.4", "libcurl.so"}) {
-    lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    lib = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
     if (lib != nullptr) break;
   }
   if (lib == nullptr) {
