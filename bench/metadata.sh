@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Times `lumora SendMetadata` against a bare C process start on this machine
 # and reports the median wall time of each, their ratio and the plugin's peak
-# resident set size. Targets: within 3x of the bare process, under 10 MB.
+# resident set size. Targets: within 2x of the bare process, under 10 MB.
+# With valgrind at hand it also counts the instructions of each answer
+# (callgrind): unlike wall time, the count does not move with the machine's
+# load. It lists the libraries the loader maps before main, since each one
+# costs every start its mapping, relocation and page faults.
 #
 # Usage: bench/metadata.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -46,10 +50,21 @@ peak_rss_kb() {
   /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1
 }
 
+instructions() {  # callgrind's instruction count for one run of "$@"
+  command -v valgrind >/dev/null || { echo "-"; return; }
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1
+}
+
+# Loaded before main: the metadata path needs only libc, libm and zlib;
+# anything else belongs behind a dlopen on first use, as libcurl is.
+needed="$(readelf -d "$lumora" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')"
+extra="$(printf '%s\n' $needed | grep -v -E '^(libc|libm|libz|ld-linux-x86-64)\.so' | tr '\n' ' ' || true)"
+
 bare_ms=$(median_ms "$bare")
 bare_kb=$(peak_rss_kb "$bare")
-printf '%-30s %12s %14s %8s\n' "" "median (ms)" "peak RSS (KB)" "ratio"
-printf '%-30s %12s %14s\n' "bare C process" "$bare_ms" "$bare_kb"
+printf '%-30s %12s %14s %8s %14s\n' "" "median (ms)" "peak RSS (KB)" "ratio" "instructions"
+printf '%-30s %12s %14s %8s %14s\n' "bare C process" "$bare_ms" "$bare_kb" "" "$(instructions "$bare")"
 
 # English, and Japanese (the largest catalogue, nearly every text non-ASCII):
 # only the catalogue in use is decompressed, so the cost should stay flat.
@@ -59,9 +74,13 @@ for locale in en_US ja_JP; do
   lumora_ms=$(median_ms "$lumora" SendMetadata)
   lumora_kb=$(peak_rss_kb "$lumora" SendMetadata)
   ratio=$(awk -v a="$lumora_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')
-  printf '%-30s %12s %14s %7sx\n' "lumora SendMetadata ($locale)" "$lumora_ms" "$lumora_kb" "$ratio"
-  awk -v r="$ratio" 'BEGIN {exit !(r <= 3)}' || { echo "SLOW: $locale over 3x a bare process start"; ok=0; }
+  printf '%-30s %12s %14s %7sx %14s\n' "lumora SendMetadata ($locale)" "$lumora_ms" "$lumora_kb" "$ratio" \
+    "$(instructions "$lumora" SendMetadata)"
+  awk -v r="$ratio" 'BEGIN {exit !(r <= 2)}' || { echo "SLOW: $locale over 2x a bare process start"; ok=0; }
   (( lumora_kb < 10240 )) || { echo "BIG: $locale peak RSS over 10 MB"; ok=0; }
 done
-echo "targets: ratio <= 3x, peak RSS < 10240 KB"
+echo "libraries mapped at start: $needed"
+[[ -z "$extra" ]] || { echo "LOAD: mapped at every start besides libc, libm and zlib: $extra"; ok=0; }
+echo "load average (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "targets: ratio <= 2x, peak RSS < 10240 KB"
 (( ok )) && echo "PASS" || exit 1
