@@ -37,6 +37,7 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddIamRoutes(*this);
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
+  AddKubeRoutes(*this);
   AddKafkaUserRoutes(*this);
   AddConnectorRoutes(*this);
   AddCertificateRoutes(*this);
@@ -60,6 +61,7 @@ void Sandbox::Reseed(const std::string& kind, int extra_topics) {
   o.extra_topics = extra_topics;
   o.now_ms = NowMs();
   state_ = MakeSeed(o);
+  state_.kube = MakeKubeSeed(kind);
 }
 
 Reply Sandbox::Handle(Request req) {

@@ -94,6 +94,7 @@ void AddEntityRoutes(Sandbox& sb);
 void AddIamRoutes(Sandbox& sb);
 void AddResourceControllerRoutes(Sandbox& sb);
 void AddControlRoutes(Sandbox& sb);
+void AddKubeRoutes(Sandbox& sb);
 void AddKafkaUserRoutes(Sandbox& sb);
 void AddConnectorRoutes(Sandbox& sb);
 void AddCertificateRoutes(Sandbox& sb);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sandbox/kube_state.h"
 #include "sandbox/kafkausers_state.h"
 
 namespace lumora::sandbox {
@@ -67,6 +68,8 @@ struct ClusterState {
   // Quotas: entity path ("users/alice/clients/app") -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> entities;
   KafkaUsers kafka_users;
+
+  KubeCluster kube;
 
   const Broker* FindBroker(int id) const;
   Broker* FindBroker(int id);

@@ -161,6 +161,22 @@ Expected<Response> CurlTransport::RoundTrip(Request& request) {
     curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
     curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   }
+  // The library copies blobs, so nothing of these outlives the request.
+  auto blob = [](const std::string& pem) {
+    return curl_blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
+  };
+  if (!options_.ca_pem.empty()) {
+    curl_blob ca = blob(options_.ca_pem);
+    curlapi::easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
+  }
+  if (!options_.client_cert_pem.empty() && !options_.client_key_pem.empty()) {
+    curl_blob cert = blob(options_.client_cert_pem);
+    curl_blob key = blob(options_.client_key_pem);
+    curlapi::easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
+    curlapi::easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
+    curlapi::easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
+    curlapi::easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
+  }
 
   // Headers exactly as given: an empty value is sent as an empty header
   // (curl's "Name;" form), and curl's own Accept, Content-Type and Expect

@@ -54,6 +54,12 @@ struct TransportOptions {
   bool proxy_from_environment = true;
   // Skips verification of the server's certificate chain and host name.
   bool insecure_skip_verify = false;
+  // PEM texts: the certificate authorities to trust instead of the system's
+  // (empty: the system's), and a client certificate with its key (both or
+  // neither), as a Kubernetes configuration carries them.
+  std::string ca_pem;
+  std::string client_cert_pem;
+  std::string client_key_pem;
 };
 
 // A transport over the process's one connection handle: every transport of

@@ -42,18 +42,32 @@ void InitCmd::RunForPublic(Config& config) {
   }
 }
 
-// The private installations' discovery through Kubernetes comes with its
-// own clients; until they are wired in, say so instead of storing nothing
-// silently.
-void InitCmd::RunForPrivate(Config&) {
-  ui->Failed(i18n::T("INIT_KUBECTL_FAILURE",
-                     {{"Error", "Kubernetes access is not available in this build"},
-                      {"CLI", "orbctl"}}));
+namespace {
+
+// Made by CreateKubernetesClients before init runs, handed to it by RunInit.
+struct KubernetesClients {
+  std::shared_ptr<api::kube::KubeClientSet> kube;
+  std::shared_ptr<api::kube::RouteClient> routes;
+  std::shared_ptr<api::kube::UnstructuredClient> unstructured;
+};
+
+KubernetesClients& Created() {
+  static KubernetesClients clients;
+  return clients;
 }
 
-// Kubernetes access comes with the private flow; until then there is
-// nothing to create.
-Status CreateKubernetesClients() { return std::nullopt; }
+}  // namespace
+
+Status CreateKubernetesClients() {
+  auto kube = api::kube::GetKubeClientSet();
+  if (!kube) return kube.error();
+  auto routes = api::kube::GetOpenshiftRouteClientSet();
+  if (!routes) return routes.error();
+  auto unstructured = api::kube::GetUnstructuredClient();
+  if (!unstructured) return unstructured.error();
+  Created() = {*kube, *routes, *unstructured};
+  return std::nullopt;
+}
 
 void RunInit(const InitContext& lent, const CommandLine& line) {
   InitCmd cmd;
@@ -61,6 +75,9 @@ void RunInit(const InitContext& lent, const CommandLine& line) {
   cmd.context = &lent.context;
   cmd.client_provider = lent.client_provider;
   cmd.orvis_config = lent.orvis_config;
+  cmd.kube_client = std::move(Created().kube);
+  cmd.route_client = std::move(Created().routes);
+  cmd.unstructured_client = std::move(Created().unstructured);
   if (IsPublicCloudName(lent.context.CloudName())) {
     cmd.rc_client = api::NewRCAPIClient(lent.context, lent.resource_controller_endpoint);
   }

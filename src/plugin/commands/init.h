@@ -14,6 +14,7 @@
 #include "hostsdk/plugin/plugin_context.h"
 #include "hostsdk/terminal/ui.h"
 #include "plugin/api/client.h"
+#include "plugin/api/kube/kube_client.h"
 #include "plugin/api/public/rc_client.h"
 #include "plugin/config/command_line.h"
 #include "plugin/config/config.h"
@@ -37,8 +38,10 @@ struct InitContext {
 
 void RunInit(const InitContext& lent, const CommandLine& line);
 
-// Creates the Kubernetes clients of private init and zones; an error is
-// shown as "INIT_KUBECTL_FAILURE".
+// Creates, in this order, the Kubernetes client set, the route client and
+// the custom resource client of private init from the user's Kubernetes
+// configuration, and keeps them for RunInit; an error is shown as
+// "INIT_KUBECTL_FAILURE".
 Status CreateKubernetesClients();
 
 // The catalog resource ids asked for, in order: the production list, or
@@ -52,9 +55,12 @@ class InitCmd {
   hostsdk::terminal::UI* ui = nullptr;
   hostsdk::PluginContext* context = nullptr;
   APIClientProvider client_provider;
-  // Private world only: the private platform CLI's configuration. The
-  // Kubernetes clients join here with the private flow.
+  // Private world only: the private platform CLI's configuration and the
+  // Kubernetes clients.
   std::optional<nlohmann::json> orvis_config;
+  std::shared_ptr<api::kube::KubeClientSet> kube_client;
+  std::shared_ptr<api::kube::RouteClient> route_client;
+  std::shared_ptr<api::kube::UnstructuredClient> unstructured_client;
   // Public world only.
   std::unique_ptr<api::RCAPIClient> rc_client;
 
