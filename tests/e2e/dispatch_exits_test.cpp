@@ -55,7 +55,9 @@ class DispatchExitsE2E : public SandboxSuite {
     for (const auto& [k, v] : c.extra_env) env[k] = v;
     const RunResult r = RunLumora(c.args, env);
     EXPECT_EQ(r.exit_status, c.status) << r.stdout_text << r.stderr_text;
-    if (!c.out_part.empty()) EXPECT_THAT(r.stdout_text, HasSubstr(c.out_part));
+    if (!c.out_part.empty()) {
+      EXPECT_THAT(r.stdout_text, HasSubstr(c.out_part));
+    }
     if (c.err_part.empty()) {
       EXPECT_EQ(r.stderr_text, "");
     } else {

@@ -31,16 +31,17 @@ inline const std::string kFailed = "FAILED\n";
 // default); its own requests are left out of the journal.
 using CaseSetup = std::function<void(const SandboxProcess&)>;
 
+// Every member has an initializer: GCC 12 warns when a designated initializer omits one without.
 struct E2ECase {
-  std::string title;
-  std::vector<std::string> args;
-  std::string stdin_text;
-  CaseSetup setup;
-  std::string out;
-  std::string err;
+  std::string title{};
+  std::vector<std::string> args{};
+  std::string stdin_text{};
+  CaseSetup setup{};
+  std::string out{};
+  std::string err{};
   int status = 0;
   // "METHOD path?query body" per request, in order (see JournalRequests).
-  std::vector<std::string> requests;
+  std::vector<std::string> requests{};
   // kPublicCLI logs in to the public cloud; kPrivateCLI to the private
   // platform (orbctl files, no IAM token).
   std::string cli = kPublicCLI;

@@ -18,15 +18,16 @@ namespace lumora::testing {
 // One injected fault: the next `count` requests whose path matches `path`
 // (exact, or a prefix when it ends in "*") and, when set, whose method is
 // `method`, wait `stall_ms` and then answer `status` with `body`.
+// Every member has an initializer: GCC 12 warns when a designated initializer omits one without.
 struct FaultSpec {
-  std::string path;
-  std::string method;  // empty: any
+  std::string path{};
+  std::string method{};  // empty: any
   int status = 500;
   std::string body = R"({"error_code":50000,"message":"Injected failure"})";
   std::string content_type = "application/json";
   int count = 1;
   int stall_ms = 0;
-  std::map<std::string, std::string> headers;  // extra answer headers (Location, ...)
+  std::map<std::string, std::string> headers{};  // extra answer headers (Location, ...)
   long long pad_bytes = 0;  // spaces after `body`, for answers of a chosen size
 };
 

@@ -12,15 +12,16 @@ namespace lumora::testing {
 // The host configuration values a login leaves behind. Every field is
 // written (empty when not set), the way the host writes its file; `extra`
 // adds or replaces keys.
+// Every member has an initializer: GCC 12 warns when a designated initializer omits one without.
 struct HostConfig {
   std::string cloud_name = "nvcloud";
-  std::string iam_token;          // with its type word, e.g. "Bearer eyJ..."
-  std::string iam_refresh_token;
-  std::string iam_endpoint;
-  std::string api_endpoint;
+  std::string iam_token{};          // with its type word, e.g. "Bearer eyJ..."
+  std::string iam_refresh_token{};
+  std::string iam_endpoint{};
+  std::string api_endpoint{};
   std::string locale = "en_US";
   std::string color_enabled = "false";
-  std::string trace;
+  std::string trace{};
   int http_timeout = 0;
   nlohmann::json extra = nlohmann::json::object();
 };
