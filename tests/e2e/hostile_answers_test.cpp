@@ -94,5 +94,80 @@ TEST_F(HostileAnswersE2E, SilentTokenServiceEndsAtTheHostsTimeOut) {
   EXPECT_EQ(home.ReadHostConfig(), before);
 }
 
+// A write answered with a redirect that would turn it into a read is a
+// failure naming the status and the Location, and nothing else is sent;
+// 307 and 308 resend the write whole.
+TEST_F(HostileAnswersE2E, WriteRedirectedToAReadFailsInsteadOfReportingSuccess) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string method, path;
+    int status;
+  };
+  const Case cases[] = {
+      {{"topic-create", "newtopic"}, "POST", "/admin/topics", 301},
+      {{"topic-create", "newtopic"}, "POST", "/admin/topics", 302},
+      {{"topic-create", "newtopic"}, "POST", "/admin/topics", 303},
+      {{"topic-partitions-set", "orders", "-p", "2"}, "PATCH", "/admin/topics/orders", 301},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.status));
+    Sandbox().Reset("empty");
+    TempHome home;
+    LogIn(home);
+    const std::string location = Sandbox().BaseUrl() + c.path;
+    Sandbox().Fault({.path = c.path, .method = c.method, .status = c.status, .body = "",
+                     .headers = {{"Location", location}}});
+    const RunResult r = Run(c.args, home.Env());
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_THAT(r.stderr_text, StartsWith("FAILED\n"));
+    EXPECT_THAT(r.stderr_text, HasSubstr(std::to_string(c.status) + " "));
+    EXPECT_THAT(r.stderr_text, HasSubstr("Location " + location));
+    EXPECT_EQ(r.exit_status, 1);
+    const nlohmann::json journal = Sandbox().Journal();
+    ASSERT_EQ(journal.size(), 1u) << journal.dump();
+    EXPECT_EQ(journal[0].value("method", ""), c.method);
+  }
+
+  for (int status : {307, 308}) {
+    SCOPED_TRACE(status);
+    Sandbox().Reset("empty");
+    TempHome home;
+    LogIn(home);
+    Sandbox().Fault({.path = "/admin/topics", .method = "POST", .status = status, .body = "",
+                     .headers = {{"Location", Sandbox().BaseUrl() + "/admin/topics"}}});
+    const RunResult r = Run({"topic-create", "newtopic"}, home.Env());
+    EXPECT_EQ(r.stdout_text, "Created topic newtopic\nOK\n");
+    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+    const nlohmann::json journal = Sandbox().Journal();
+    ASSERT_EQ(journal.size(), 2u) << journal.dump();
+    EXPECT_EQ(journal[1].value("method", ""), "POST");
+    EXPECT_EQ(journal[1].value("body", ""), journal[0].value("body", ""));
+  }
+}
+
+// An answer far larger than any admin answer is refused without holding it,
+// and a large one within the bound is traced only in part.
+TEST_F(HostileAnswersE2E, OversizedAnswerIsRefusedAndLargeOnesAreTracedInPart) {
+  TempHome home;
+  LogIn(home);
+  Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = R"({"name":"orders"})",
+                   .pad_bytes = 48LL << 20});
+  const RunResult big = RunLumoraBounded({"topic", "orders"}, home.Env(), 60, 200 * 1024);
+  EXPECT_FALSE(big.over_memory) << "resident set passed 200 MB";
+  EXPECT_EQ(big.stdout_text, "");
+  EXPECT_THAT(big.stderr_text, StartsWith("FAILED\n"));
+  EXPECT_THAT(big.stderr_text, HasSubstr("the answer is larger than 32 MiB"));
+  EXPECT_EQ(big.exit_status, 1);
+
+  Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = R"({"name":"orders","password":"pw-SECRET")",
+                   .pad_bytes = 1 << 20});
+  EnvVars env = home.Env();
+  env["NVCLOUD_TRACE"] = "true";
+  const RunResult traced = Run({"topic", "orders", "--json"}, env);
+  EXPECT_LT(traced.stderr_text.size(), size_t{200} << 10);
+  EXPECT_THAT(traced.stderr_text, HasSubstr(" MORE BYTES NOT SHOWN]"));
+  EXPECT_EQ(traced.stderr_text.find("SECRET"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lumora::testing

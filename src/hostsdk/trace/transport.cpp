@@ -54,6 +54,17 @@ Status BufferStreamBody(http::Request& request) {
   return std::nullopt;
 }
 
+// A trace shows the start of a large body and says how much it left out: a
+// body of many megabytes helps nobody reading a trace.
+void AppendBody(std::string& out, const std::string& body) {
+  if (body.size() <= kTracedBodyBytes) {
+    out += body;
+    return;
+  }
+  out.append(body, 0, kTracedBodyBytes);
+  out += "\n[" + std::to_string(body.size() - kTracedBodyBytes) + " MORE BYTES NOT SHOWN]";
+}
+
 }  // namespace
 
 std::string DumpRequest(const http::Request& request, bool with_body) {
@@ -68,7 +79,7 @@ std::string DumpRequest(const http::Request& request, bool with_body) {
   header.Del("Host");
   AppendHeaders(out, header);
   out += "\r\n";
-  if (with_body && request.body) out += *request.body;
+  if (with_body && request.body) AppendBody(out, *request.body);
   return out;
 }
 
@@ -76,7 +87,7 @@ std::string DumpResponse(const http::Response& response, bool with_body) {
   std::string out = response.proto + " " + response.status + "\r\n";
   AppendHeaders(out, response.header);
   out += "\r\n";
-  if (with_body) out += response.body;
+  if (with_body) AppendBody(out, response.body);
   return out;
 }
 

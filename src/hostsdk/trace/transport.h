@@ -22,6 +22,9 @@ std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(std::shared_ptr<htt
 
 // HTTP/1.1 text forms: request line, Host, headers sorted by name, empty
 // line, body (when with_body). A stream body must have been read first.
+// A body longer than kTracedBodyBytes is cut there, followed by a line that
+// says how many bytes were left out.
+inline constexpr size_t kTracedBodyBytes = 64 << 10;
 std::string DumpRequest(const http::Request& request, bool with_body);
 std::string DumpResponse(const http::Response& response, bool with_body);
 

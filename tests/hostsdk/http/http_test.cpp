@@ -111,6 +111,100 @@ TEST_F(TransportTest, OverallTimeOutEndsTheExchange) {
   EXPECT_THAT(resp.error().message, HasSubstr("timed out"));
 }
 
+// A write answered 301, 302 or 303 is not turned into a GET of the Location:
+// it fails with the status and the Location, and nothing else is sent. 307
+// and 308 keep method and body; reads follow as they always did; the
+// credentials do not go to another server.
+class RedirectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.On("/moved/(\\d+)/(.*)", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_header("Location", req.matches[2].str());
+    });
+    server_.On("/target", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + " " + req.body, "text/plain");
+    });
+    elsewhere_.On("/target", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + " elsewhere", "text/plain");
+    });
+    server_.Start();
+    elsewhere_.Start();
+  }
+
+  Expected<Response> Send(const std::string& method, int status, const std::string& location) {
+    Request req;
+    req.method = method;
+    req.url = server_.Url("/moved/" + std::to_string(status) + "/" + location);
+    if (method != "GET") req.body = R"({"name":"newtopic"})";
+    req.header.Set("Authorization", "Bearer secret");
+    return Client{NewTransport({}), std::chrono::seconds(5)}.Do(req);
+  }
+
+  LoopbackServer server_, elsewhere_;
+};
+
+TEST_F(RedirectTest, WritesDoNotFollowSeeOtherAndMoved) {
+  for (int status : {301, 302, 303}) {
+    for (const std::string method : {"POST", "PATCH", "PUT", "DELETE"}) {
+      SCOPED_TRACE(method + " " + std::to_string(status));
+      const size_t before = server_.Seen().size();
+      auto resp = Send(method, status, server_.Url("/target"));
+      ASSERT_FALSE(resp);
+      EXPECT_THAT(resp.error().message, HasSubstr(std::to_string(status) + " "));
+      EXPECT_THAT(resp.error().message, HasSubstr("Location " + server_.Url("/target")));
+      EXPECT_EQ(server_.Seen().size(), before + 1) << "the Location must not be requested";
+    }
+  }
+}
+
+TEST_F(RedirectTest, TemporaryAndPermanentRedirectsKeepMethodAndBody) {
+  for (int status : {307, 308}) {
+    for (const std::string method : {"POST", "PATCH"}) {
+      SCOPED_TRACE(method + " " + std::to_string(status));
+      auto resp = Send(method, status, server_.Url("/target"));
+      ASSERT_TRUE(resp) << resp.error().message;
+      EXPECT_EQ(resp->body, method + R"( {"name":"newtopic"})");
+      EXPECT_EQ(server_.Seen().back().Header("Authorization"), "Bearer secret");
+    }
+  }
+  auto moved = Send("POST", 307, elsewhere_.Url("/target").replace(7, 9, "localhost"));
+  ASSERT_TRUE(moved) << moved.error().message;
+  EXPECT_EQ(moved->body, "POST elsewhere");
+  EXPECT_FALSE(elsewhere_.Seen().back().HasHeader("Authorization"));
+}
+
+TEST_F(RedirectTest, ReadsFollowAsBefore) {
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    auto resp = Send("GET", status, server_.Url("/target"));
+    ASSERT_TRUE(resp) << resp.error().message;
+    EXPECT_EQ(resp->body, "GET ");
+  }
+}
+
+// An answer past the bound is a failure, read no further than the bound.
+TEST_F(TransportTest, AnswerLargerThanTheBoundIsRefused) {
+  LoopbackServer big;
+  big.On("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string((size_t{32} << 20) + 1, 'x'), "text/plain");
+  });
+  big.On("/fits", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(size_t{32} << 20, 'x'), "text/plain");
+  });
+  big.Start();
+  Client client{NewTransport({}), std::chrono::seconds(30)};
+  Request req;
+  req.url = big.Url("/big");
+  auto resp = client.Do(req);
+  ASSERT_FALSE(resp);
+  EXPECT_THAT(resp.error().message, HasSubstr("the answer is larger than 32 MiB"));
+  req.url = big.Url("/fits");
+  auto fits = client.Do(req);
+  ASSERT_TRUE(fits) << fits.error().message;
+  EXPECT_EQ(fits->body.size(), size_t{32} << 20);
+}
+
 // Seconds enough to pass the clock's nanosecond range once added to now: no
 // deadline, rather than one that wrapped round into the past.
 TEST_F(TransportTest, TimeOutBeyondTheClockMeansNoDeadline) {
