@@ -21,11 +21,14 @@ std::span<const Embedded> PluginCatalogues();
 // numbers entries[4i..4i+3] (id start, id length, text start, text length)
 // into `text`, ids sorted bytewise, texts unescaped. Offsets rather than
 // pointers, so loading the executable relocates nothing in the table.
+// `slots` indexes the entries by id hash (see hostsdk::i18n::Catalogue).
 struct CatalogueTable {
   std::string_view name;  // as in PluginCatalogues()
   const char* text;
   const std::uint32_t* entries;
   std::size_t count;
+  const std::uint32_t* slots;
+  std::size_t slot_count;
 };
 
 // The same catalogues as PluginCatalogues(), ready for lookups: the run

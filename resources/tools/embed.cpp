@@ -105,7 +105,8 @@ std::string ByteLiteral(const std::string& bytes) {
 }
 
 // One catalogue as a table: ids sorted bytewise, each entry four offsets
-// (id start, id length, text start, text length) into one block of text.
+// (id start, id length, text start, text length) into one block of text,
+// and a hash index of the entries.
 bool WriteTable(std::ostream& code, size_t n, const std::string& path, const std::string& json) {
   auto catalogue = lumora::hostsdk::i18n::Catalogue::Parse(json);
   if (!catalogue) {
@@ -124,10 +125,25 @@ bool WriteTable(std::ostream& code, size_t n, const std::string& path, const std
                    {static_cast<uint32_t>(text.size()), static_cast<uint32_t>(translation.size())});
     text += translation;
   }
+  // The hash index, at most half full so a probe ends soon.
+  size_t slot_count = 1;
+  while (slot_count < 2 * ids.size()) slot_count *= 2;
+  std::vector<uint32_t> slots(slot_count, 0);
+  for (size_t e = 0; e < ids.size(); ++e) {
+    size_t s = lumora::hostsdk::i18n::Catalogue::IdHash(ids[e]) & (slot_count - 1);
+    while (slots[s] != 0) s = (s + 1) & (slot_count - 1);
+    slots[s] = static_cast<uint32_t>(e + 1);
+  }
   code << "const char kText" << n << "[] =\n" << ByteLiteral(text) << ";\n";
-  code << "const std::uint32_t kEntries" << n << "[] = {";
-  for (size_t j = 0; j < entries.size(); ++j) code << (j % 16 == 0 ? "\n" : "") << entries[j] << ",";
-  code << "0};\nconstexpr size_t kCount" << n << " = " << ids.size() << ";\n";
+  auto numbers = [&code](const char* array, size_t k, const std::vector<uint32_t>& values) {
+    code << "const std::uint32_t " << array << k << "[] = {";
+    for (size_t j = 0; j < values.size(); ++j) code << (j % 16 == 0 ? "\n" : "") << values[j] << ",";
+    code << "0};\n";
+  };
+  numbers("kEntries", n, entries);
+  numbers("kSlots", n, slots);
+  code << "constexpr size_t kCount" << n << " = " << ids.size() << ";\n";
+  code << "constexpr size_t kSlotCount" << n << " = " << slot_count << ";\n";
   return true;
 }
 
@@ -187,12 +203,13 @@ int main(int argc, char** argv) {
   code << "const " << type << " kTable[] = {\n";
   for (size_t i = 0; i < names.size(); ++i) {
     if (table) {
-      code << "  {" << CString(names[i]) << ", kText" << i << ", kEntries" << i << ", kCount" << i << "},\n";
+      code << "  {" << CString(names[i]) << ", kText" << i << ", kEntries" << i << ", kCount" << i << ", kSlots" << i
+           << ", kSlotCount" << i << "},\n";
     } else {
       code << "  {" << CString(names[i]) << ", kData" << i << ", kSize" << i << "},\n";
     }
   }
-  if (names.empty()) code << "  {\"\", nullptr, 0" << (table ? ", 0" : "") << "},\n";
+  if (names.empty()) code << "  {\"\", nullptr, 0" << (table ? ", 0, nullptr, 0" : "") << "},\n";
   code << "};\n}  // namespace\n\n"
        << "std::span<const " << type << "> " << function << "() {\n"
        << "  return std::span<const " << type << ">(kTable, " << names.size() << ");\n}\n\n"

@@ -206,9 +206,10 @@ Expected<Catalogue> Catalogue::Parse(std::string json) {
   return c;
 }
 
-Catalogue Catalogue::FromTable(const char* text, const std::uint32_t* entries, std::size_t count) {
+Catalogue Catalogue::FromTable(const char* text, const std::uint32_t* entries, std::size_t count,
+                               const std::uint32_t* slots, std::size_t slot_count) {
   Catalogue c;
-  c.table_ = Table{text, entries, count};
+  c.table_ = Table{text, entries, count, slots, slot_count};
   return c;
 }
 
@@ -219,15 +220,14 @@ std::size_t Catalogue::size() const {
 
 std::optional<std::string> Catalogue::Find(std::string_view id) const {
   if (table_.entries) {
-    size_t lo = 0, hi = table_.count;
-    while (lo < hi) {
-      size_t mid = lo + (hi - lo) / 2;
-      int order = table_.Id(mid).compare(id);
-      if (order == 0) return std::string(table_.Text(mid));
-      if (order < 0) lo = mid + 1;
-      else hi = mid;
+    // A metadata answer looks up hundreds of texts: one hash and mostly one
+    // comparison each, where a binary search would compare ten times.
+    const size_t mask = table_.slot_count - 1;
+    for (size_t i = IdHash(id) & mask;; i = (i + 1) & mask) {
+      std::uint32_t slot = table_.slots[i];
+      if (slot == 0) return std::nullopt;
+      if (table_.Id(slot - 1) == id) return std::string(table_.Text(slot - 1));
     }
-    return std::nullopt;
   }
   if (!data_) return std::nullopt;
   auto it = data_->index.find(id);

@@ -26,8 +26,18 @@ class Catalogue {
 
   // A catalogue parsed at build time (see embedded_resources.h): `count`
   // entries of four offsets (id start, id length, text start, text length)
-  // into `text`, sorted by id, texts unescaped. Viewed in place, not copied.
-  static Catalogue FromTable(const char* text, const std::uint32_t* entries, std::size_t count);
+  // into `text`, sorted by id, texts unescaped; `slots` (a power of two of
+  // them) is an open-addressing index by IdHash: entry number + 1, 0 empty.
+  // Viewed in place, not copied.
+  static Catalogue FromTable(const char* text, const std::uint32_t* entries, std::size_t count,
+                             const std::uint32_t* slots, std::size_t slot_count);
+
+  // The hash the build and the lookup share (32-bit FNV-1a).
+  static std::uint32_t IdHash(std::string_view id) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : id) h = (h ^ c) * 16777619u;
+    return h;
+  }
 
   // The text of `id`, or nothing when the catalogue has none.
   std::optional<std::string> Find(std::string_view id) const;
@@ -39,6 +49,8 @@ class Catalogue {
     const char* text = nullptr;
     const std::uint32_t* entries = nullptr;
     std::size_t count = 0;
+    const std::uint32_t* slots = nullptr;
+    std::size_t slot_count = 0;
     std::string_view Id(std::size_t i) const { return {text + entries[4 * i], entries[4 * i + 1]}; }
     std::string_view Text(std::size_t i) const { return {text + entries[4 * i + 2], entries[4 * i + 3]}; }
   };

@@ -27,7 +27,8 @@ Expected<Catalogue> LoadCatalogue(const std::string& locale) {
   // none is inflated or read here.
   const std::string name = CatalogueResourceName(locale);
   for (const auto& table : resources::PluginCatalogueTables()) {
-    if (table.name == name) return Catalogue::FromTable(table.text, table.entries, table.count);
+    if (table.name != name) continue;
+    return Catalogue::FromTable(table.text, table.entries, table.count, table.slots, table.slot_count);
   }
   auto bytes = Asset(name);
   if (!bytes) return bytes.error();

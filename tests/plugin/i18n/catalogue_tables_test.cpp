@@ -19,7 +19,7 @@ TEST(CatalogueTables, AnswerEveryLookupAsTheParsedFileDoes) {
     ASSERT_TRUE(bytes) << bytes.error().message;
     auto parsed = Catalogue::Parse(*bytes);
     ASSERT_TRUE(parsed) << parsed.error().message;
-    Catalogue ready = Catalogue::FromTable(table.text, table.entries, table.count);
+    Catalogue ready = Catalogue::FromTable(table.text, table.entries, table.count, table.slots, table.slot_count);
     ASSERT_EQ(ready.size(), parsed->size());
     for (const std::string& id : parsed->Ids()) {
       EXPECT_EQ(ready.Find(id), parsed->Find(id)) << id;
