@@ -37,6 +37,9 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddIamRoutes(*this);
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
+  AddGeoRoutes(*this);
+  AddMirroringRoutes(*this);
+  AddAclRoutes(*this);
   AddKubeRoutes(*this);
   AddKafkaUserRoutes(*this);
   AddConnectorRoutes(*this);
@@ -61,6 +64,7 @@ void Sandbox::Reseed(const std::string& kind, int extra_topics) {
   o.extra_topics = extra_topics;
   o.now_ms = NowMs();
   state_ = MakeSeed(o);
+  if (kind == "demo") SeedGeo(state_);
   state_.kube = MakeKubeSeed(kind);
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "sandbox/geo_state.h"
+
 #include "sandbox/kube_state.h"
 #include "sandbox/kafkausers_state.h"
 
@@ -67,6 +69,7 @@ struct ClusterState {
   std::map<std::string, std::string> static_overrides;   // the cluster config map
   // Quotas: entity path ("users/alice/clients/app") -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> entities;
+  GeoState geo;  // geo-replication, mirroring and ACLs
   KafkaUsers kafka_users;
 
   KubeCluster kube;

@@ -4,22 +4,22 @@ namespace lumora::api {
 
 namespace rest = hostsdk::rest;
 
-Expected<std::vector<std::string>> GetMirroringTopicSelection(const APIClient& client) {
+Expected<models::List<std::string>> GetMirroringTopicSelection(const APIClient& client) {
   auto selection = FetchRecord<models::MirroringTopicSelection>(
       client, rest::GetRequest(client.GetEndpoint() + "/admin/mirroring/topic-selection"));
   if (!selection) return selection.error();
-  return selection->Includes.value_or(std::vector<std::string>{});
+  return std::move(selection->Includes);
 }
 
-Expected<std::vector<std::string>> GetMirroringActiveTopics(const APIClient& client) {
+Expected<models::List<std::string>> GetMirroringActiveTopics(const APIClient& client) {
   auto active = FetchRecord<models::MirroringActiveTopics>(
       client, rest::GetRequest(client.GetEndpoint() + "/admin/mirroring/active-topics"));
   if (!active) return active.error();
-  return active->ActiveTopics.value_or(std::vector<std::string>{});
+  return std::move(active->ActiveTopics);
 }
 
 Status PostMirroringTopicSelection(const APIClient& client, const std::string& names) {
-  const models::MirroringTopicSelection body{SplitCommas(names)};
+  const models::MirroringTopicSelection body{names.empty() ? std::vector<std::string>{} : SplitCommas(names)};
   return Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/mirroring/topic-selection")
                               .Body(models::EncodeText(body)))
       .error;

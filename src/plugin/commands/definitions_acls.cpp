@@ -1,3 +1,4 @@
+#include "plugin/commands/acls/acls.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
 
@@ -6,7 +7,7 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetACLsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "acls", nullptr, "ACLS_DESCRIPTION", "ACLS_USAGE", kP);
+  CommandDef def = Command(ns, cli, "acls", RunACLs, "ACLS_DESCRIPTION", "ACLS_USAGE", kP);
   def.options = {
       Bool(opt::kCluster, 'c', "ACLS_ARG_CLUSTER", cli),
       String(opt::kTopic, 't', "ACLS_ARG_TOPIC", cli),

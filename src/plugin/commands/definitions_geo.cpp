@@ -1,5 +1,6 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/geo.h"
 
 namespace lumora::commands {
 
@@ -35,7 +36,7 @@ CommandDef ReplicatorTopicsCommand(const std::string& ns, const std::string& cli
 }  // namespace
 
 CommandDef GetGeoClustersCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-clusters", nullptr, "GEOCLUSTERS_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-clusters", RunGeoClusters, "GEOCLUSTERS_DESCRIPTION",
                            "GEOCLUSTERS_USAGE", kP);
   def.options = {Json("GEOCLUSTERS_ARG_JSON", cli)};
   return def;
@@ -43,7 +44,7 @@ CommandDef GetGeoClustersCommand(const std::string& ns, const std::string& cli) 
 
 CommandDef GetGeoClusterCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "geo-cluster", nullptr, "GEOCLUSTER_DESCRIPTION", "GEOCLUSTER_USAGE", kP | kA);
+      Command(ns, cli, "geo-cluster", RunGeoCluster, "GEOCLUSTER_DESCRIPTION", "GEOCLUSTER_USAGE", kP | kA);
   def.options = {
       String(opt::kDestination, 'd', "GEOCLUSTER_ARG_ID", cli),
       Json("GEOCLUSTER_ARG_JSON", cli),
@@ -52,7 +53,7 @@ CommandDef GetGeoClusterCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetGeoClusterAddCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-cluster-add", nullptr, "GEOCLUSTER-ADD_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-cluster-add", RunGeoClusterAdd, "GEOCLUSTER-ADD_DESCRIPTION",
                            "GEOCLUSTER-ADD_USAGE", kP);
   def.options = {
       String(opt::kApiAddress, 'r', "GEOCLUSTER-ADD_ARG_REST_API_URL", cli),
@@ -66,7 +67,7 @@ CommandDef GetGeoClusterAddCommand(const std::string& ns, const std::string& cli
 }
 
 CommandDef GetGeoClusterRemoveCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-cluster-remove", nullptr, "GEOCLUSTER-REMOVE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-cluster-remove", RunGeoClusterRemove, "GEOCLUSTER-REMOVE_DESCRIPTION",
                            "GEOCLUSTER-REMOVE_USAGE", kP | kA);
   def.options = {
       String(opt::kDestination, 'd', "GEOCLUSTER_ARG_ID", cli),
@@ -76,7 +77,7 @@ CommandDef GetGeoClusterRemoveCommand(const std::string& ns, const std::string& 
 }
 
 CommandDef GetGeoClusterAPIKeyCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-cluster-apikey", nullptr, "GEOCLUSTER_APIKEY_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-cluster-apikey", RunGeoClusterAPIKey, "GEOCLUSTER_APIKEY_DESCRIPTION",
                            "GEOCLUSTER_APIKEY_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "GEOCLUSTER_APIKEY_ARG_NAME", cli),
@@ -86,14 +87,14 @@ CommandDef GetGeoClusterAPIKeyCommand(const std::string& ns, const std::string& 
 }
 
 CommandDef GetGeoClusterConnectCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-cluster-connect", nullptr, "GEOCLUSTER-CONN_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-cluster-connect", RunGeoClusterConnect, "GEOCLUSTER-CONN_DESCRIPTION",
                            "GEOCLUSTER-CONN_USAGE", kP);
   def.options = {Json("GEOCLUSTER-CONN_ARG_JSON", cli)};
   return def;
 }
 
 CommandDef GetGeoReplicatorCreateCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "geo-replicator-create", nullptr, "GEOREPLICATOR-CREATE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "geo-replicator-create", RunGeoReplicatorCreate, "GEOREPLICATOR-CREATE_DESCRIPTION",
                            "GEOREPLICATOR-CREATE_USAGE", kP | kA);
   def.options = {
       String(opt::kDestination, 'd', "GEOREPLICATOR-CREATE_ARG_DESTINATION", cli),
@@ -106,28 +107,28 @@ CommandDef GetGeoReplicatorCreateCommand(const std::string& ns, const std::strin
 }
 
 CommandDef GetGeoReplicatorRestartCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorCommand(ns, cli, "geo-replicator-restart", nullptr, "GEOREPLICATOR-RESTART", kP);
+  return ReplicatorCommand(ns, cli, "geo-replicator-restart", RunGeoReplicatorRestart, "GEOREPLICATOR-RESTART", kP);
 }
 
 CommandDef GetGeoReplicatorPauseCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorCommand(ns, cli, "geo-replicator-pause", nullptr, "GEOREPLICATOR-PAUSE", kP);
+  return ReplicatorCommand(ns, cli, "geo-replicator-pause", RunGeoReplicatorPause, "GEOREPLICATOR-PAUSE", kP);
 }
 
 CommandDef GetGeoReplicatorResumeCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorCommand(ns, cli, "geo-replicator-resume", nullptr, "GEOREPLICATOR-RESUME", kP);
+  return ReplicatorCommand(ns, cli, "geo-replicator-resume", RunGeoReplicatorResume, "GEOREPLICATOR-RESUME", kP);
 }
 
 CommandDef GetGeoReplicatorDeleteCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorCommand(ns, cli, "geo-replicator-delete", nullptr, "GEOREPLICATOR-DELETE", kP | kA);
+  return ReplicatorCommand(ns, cli, "geo-replicator-delete", RunGeoReplicatorDelete, "GEOREPLICATOR-DELETE", kP | kA);
 }
 
 CommandDef GetGeoReplicatorTopicsAddCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorTopicsCommand(ns, cli, "geo-replicator-topics-add", nullptr,
+  return ReplicatorTopicsCommand(ns, cli, "geo-replicator-topics-add", RunGeoReplicatorTopicsAdd,
                                  "GEOREPLICATOR-TOPICS-ADD");
 }
 
 CommandDef GetGeoReplicatorTopicsRemoveCommand(const std::string& ns, const std::string& cli) {
-  return ReplicatorTopicsCommand(ns, cli, "geo-replicator-topics-remove", nullptr,
+  return ReplicatorTopicsCommand(ns, cli, "geo-replicator-topics-remove", RunGeoReplicatorTopicsRemove,
                                  "GEOREPLICATOR-TOPICS-REMOVE");
 }
 

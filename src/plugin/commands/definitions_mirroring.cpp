@@ -1,12 +1,13 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/mirroring.h"
 
 namespace lumora::commands {
 
 using namespace defs;
 
 CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-topic-selection", nullptr,
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection", RunMirroringTopicSelection,
                            "MIRRORING-TOPIC-SELECTION-DESCRIPTION",
                            "MIRRORING-TOPIC-SELECTION-USAGE", kV | kA);
   def.options = {Json("MIRRORING-TOPIC-SELECTION-ARG-JSON", cli)};
@@ -14,7 +15,7 @@ CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::s
 }
 
 CommandDef GetMirroringTopicSelectionSetCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-topic-selection-set", nullptr,
+  CommandDef def = Command(ns, cli, "mirroring-topic-selection-set", RunMirroringTopicSelectionSet,
                            "MIRRORING-TOPIC-SELECTION-SET-DESCRIPTION",
                            "MIRRORING-TOPIC-SELECTION-SET-USAGE", kV | kA);
   def.options = {
@@ -26,7 +27,7 @@ CommandDef GetMirroringTopicSelectionSetCommand(const std::string& ns, const std
 }
 
 CommandDef GetMirroringActiveTopicsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "mirroring-active-topics", nullptr,
+  CommandDef def = Command(ns, cli, "mirroring-active-topics", RunMirroringActiveTopics,
                            "MIRRORING-ACTIVE-TOPICS-DESCRIPTION", "MIRRORING-ACTIVE-TOPICS-USAGE",
                            kV | kA);
   def.options = {Json("MIRRORING-ACTIVE-TOPICS-ARG-JSON", cli)};

@@ -1,0 +1,48 @@
+// The geo-replication commands of private installations: destination
+// clusters (list, show, add, remove, the credentials a destination hands to
+// an origin) and the geo-replicators that copy topics to them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugin/commands/common.h"
+#include "plugin/models/georeplication.h"
+#include "util/expected.h"
+
+namespace lumora::commands {
+
+void RunGeoClusters(CommandEnv& env);
+void RunGeoCluster(CommandEnv& env);
+void RunGeoClusterAdd(CommandEnv& env);
+void RunGeoClusterRemove(CommandEnv& env);
+void RunGeoClusterAPIKey(CommandEnv& env);
+void RunGeoClusterConnect(CommandEnv& env);
+
+void RunGeoReplicatorCreate(CommandEnv& env);
+void RunGeoReplicatorRestart(CommandEnv& env);
+void RunGeoReplicatorPause(CommandEnv& env);
+void RunGeoReplicatorResume(CommandEnv& env);
+void RunGeoReplicatorDelete(CommandEnv& env);
+void RunGeoReplicatorTopicsAdd(CommandEnv& env);
+void RunGeoReplicatorTopicsRemove(CommandEnv& env);
+
+// Standard Base64 (RFC 4648 section 4) with padding. Decoding skips line
+// breaks, as a pasted string may be wrapped, and refuses anything else that
+// is not of the alphabet.
+std::string EncodeBase64Std(std::string_view bytes);
+std::optional<std::string> DecodeBase64Std(std::string_view text);
+
+// The connection details of --cluster-connect: one JSON object whose keys
+// are all connection fields (letter case aside, as the decoder reads them).
+Expected<models::GeoClusterAddConn> DecodeClusterConnection(std::string_view json_text);
+
+// An absolute http or https URL (scheme in any letter case) with a host.
+bool IsHTTPURLWithHost(std::string_view address);
+
+// A comma-separated list in which no piece is empty.
+bool HasEmptyPiece(std::string_view list);
+
+}  // namespace lumora::commands

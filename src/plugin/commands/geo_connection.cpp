@@ -1,0 +1,149 @@
+// What geo-cluster-add reads from its options before anything is sent: the
+// Base64 connection string and its JSON, the API address, topic lists.
+#include <array>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "plugin/commands/geo.h"
+
+namespace lumora::commands {
+namespace {
+
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The keys a connection string may carry: the connection fields and the
+// skip-validation switch.
+constexpr std::array<std::string_view, 8> kConnectionKeys = {
+    "api_address", "api_cert", "auth", "scram_sha_512_username", "scram_sha_512_password",
+    "tls_cert",    "tls_key",  "skip_ssl_validation"};
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool IsSchemeChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+std::string EncodeBase64Std(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += kAlphabet[(n >> 6) & 63];
+    out += kAlphabet[n & 63];
+  }
+  if (const size_t rest = bytes.size() - i; rest > 0) {
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[(n >> 18) & 63];
+    out += kAlphabet[(n >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+std::optional<std::string> DecodeBase64Std(std::string_view text) {
+  std::string symbols;
+  symbols.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r' && c != '\n') symbols += c;
+  }
+  if (symbols.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(symbols.size() / 4 * 3);
+  for (size_t i = 0; i < symbols.size(); i += 4) {
+    const bool last = i + 4 == symbols.size();
+    unsigned n = 0;
+    int padding = 0;
+    for (size_t j = 0; j < 4; ++j) {
+      const char c = symbols[i + j];
+      if (c == '=') {
+        // Padding only at the end of the last quantum, never more than two.
+        if (!last || j < 2) return std::nullopt;
+        ++padding;
+        n <<= 6;
+        continue;
+      }
+      if (padding > 0) return std::nullopt;
+      const size_t value = kAlphabet.find(c);
+      if (value == std::string_view::npos) return std::nullopt;
+      n = (n << 6) | static_cast<unsigned>(value);
+    }
+    // Bits beyond the encoded bytes must be zero, so one text decodes one way.
+    if ((padding == 1 && (n & 0xFF) != 0) || (padding == 2 && (n & 0xFFFF) != 0)) return std::nullopt;
+    out += static_cast<char>((n >> 16) & 0xFF);
+    if (padding < 2) out += static_cast<char>((n >> 8) & 0xFF);
+    if (padding < 1) out += static_cast<char>(n & 0xFF);
+  }
+  return out;
+}
+
+Expected<models::GeoClusterAddConn> DecodeClusterConnection(std::string_view json_text) {
+  const auto parsed = nlohmann::ordered_json::parse(json_text, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return MakeError("not a JSON object");
+  for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+    bool known = false;
+    for (std::string_view key : kConnectionKeys) known = known || EqualFold(it.key(), key);
+    if (!known) return MakeError("unknown key");
+  }
+  try {
+    return models::Decode<models::GeoClusterAddConn>(parsed);
+  } catch (const nlohmann::ordered_json::exception&) {
+    return MakeError("connection details of the wrong type");
+  }
+}
+
+bool IsHTTPURLWithHost(std::string_view address) {
+  for (char c : address) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  }
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  const std::string_view scheme = address.substr(0, colon);
+  for (char c : scheme) {
+    if (!IsSchemeChar(c)) return false;
+  }
+  if (!EqualFold(scheme, "http") && !EqualFold(scheme, "https")) return false;
+  std::string_view rest = address.substr(colon + 1);
+  if (rest.substr(0, 2) != "//") return false;
+  rest.remove_prefix(2);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host = authority;
+  if (!host.empty() && host.front() == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    host = host.substr(1, close - 1);
+  } else if (const size_t port = host.rfind(':'); port != std::string_view::npos) {
+    for (char c : host.substr(port + 1)) {
+      if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
+    }
+    host = host.substr(0, port);
+  }
+  return !host.empty();
+}
+
+bool HasEmptyPiece(std::string_view list) {
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) return start == list.size();
+    if (comma == start) return true;
+    start = comma + 1;
+  }
+}
+
+}  // namespace lumora::commands
