@@ -43,6 +43,30 @@ class HostileAnswersE2E : public SandboxSuite {
   }
 };
 
+// Whatever the other values of a traced answer hold, the password under its
+// key is masked.
+TEST_F(HostileAnswersE2E, TracedPasswordsStayHiddenWhateverTheOtherValuesHold) {
+  const std::string bodies[] = {
+      "{\n  \"name\": \"orders\",\n  \"docs\": \"https://h.example/doc?token=abc\",\n  \"password\": \"hunter2-SECRET-1\"\n}",
+      R"({"name":"orders","tags":["k",":"],"password":"hunter2-SECRET-2"})",
+      R"({"name":"orders","password":"MyPa55-secret=rest"})",
+  };
+  TempHome home;
+  LogIn(home);
+  EnvVars env = home.Env();
+  env["NVCLOUD_TRACE"] = "true";
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = body});
+    const RunResult r = Run({"topic", "orders"}, env);
+    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+    EXPECT_THAT(r.stderr_text, HasSubstr("[PRIVATE DATA HIDDEN]"));
+    for (const char* secret : {"hunter2", "SECRET", "MyPa55"}) {
+      EXPECT_EQ(r.stderr_text.find(secret), std::string::npos) << secret << " in:\n" << r.stderr_text;
+    }
+  }
+}
+
 // A token answer the YAML reader used to read as endless empty documents.
 TEST_F(HostileAnswersE2E, StrayFlowEntryFromTheTokenServiceFailsInBoundedMemory) {
   for (const std::string body : {",0", ",", ",\n,\n"}) {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace lumora::hostsdk::trace {
 namespace {
@@ -73,25 +74,148 @@ std::string MaskHeaderLines(std::string_view text) {
   return out;
 }
 
-// Every "key": "value" pair is matched, secret or not, so that the scan
-// stays in step with the JSON and a value is never read as a key.
-std::string MaskJsonStrings(const std::string& text) {
-  static const RE2* pair =
-      new RE2(R"re(("(?:[^"\\\r\n]|\\.)*")\s*:\s*("(?:[^"\\]|\\.)*"))re");
-  std::string out;
-  re2::StringPiece input(text);
-  re2::StringPiece key, value;
-  const char* copied = text.data();
-  while (RE2::FindAndConsume(&input, *pair, &key, &value)) {
-    if (!IsSecretKey(Unescape(std::string_view(key.data() + 1, key.size() - 2)))) continue;
-    out.append(copied, key.data());
-    out.append(key.data(), key.size());
-    out += ":\"";
-    out += kPrivateDataHidden;
-    out += '"';
-    copied = value.data() + value.size();
+const RE2& FormRule() {
+  // A form value ends at "&" or white space (the rest of a request line);
+  // an already masked one is taken whole, so masking twice changes nothing.
+  static const RE2* form =
+      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s]*))re");
+  return *form;
+}
+
+void AppendFormMasked(std::string& out, std::string_view text) {
+  std::string piece(text);
+  RE2::GlobalReplace(&piece, FormRule(), R"(\1=[PRIVATE DATA HIDDEN])");
+  out += piece;
+}
+
+// Index after the string that opens at `at` (a quote): past its closing
+// quote, or the end of the text when it never closes.
+size_t StringEnd(std::string_view text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i + 1;
   }
-  out.append(copied, text.data() + text.size());
+  return text.size();
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// One JSON value that opens at `at` ("{" or "["), copied to `out` with every
+// string under a secret key masked; returns the index after it. The scan
+// knows strings and escapes, so text inside a value (a lone ":", "secret=",
+// a quoted key) never changes where a key or a value is. It also takes
+// broken or cut JSON (a trace shows only the start of a large body): a
+// string that never closes is masked to its end when it is secret, and
+// a value under a secret key is masked whole, strings nested in it too.
+size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
+  struct Frame {
+    bool object;
+    bool secret;      // every string inside is masked
+    bool expect_key;  // in an object: the next string is a key
+  };
+  std::vector<Frame> stack;
+  std::string key;
+  size_t key_end = std::string::npos;  // in `out`, after the last key
+  bool only_colon = false;             // nothing but ":" and spaces since that key
+  size_t i = at;
+  while (i < text.size()) {
+    const char c = text[i];
+    Frame* top = stack.empty() ? nullptr : &stack.back();
+    if (c == '"') {
+      const size_t end = StringEnd(text, i);
+      const std::string_view raw = text.substr(i, end - i);
+      const bool closed = raw.size() >= 2 && raw.back() == '"';
+      const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
+      if (top != nullptr && top->object && top->expect_key) {
+        key = Unescape(content);
+        out.append(raw);
+        key_end = out.size();
+        only_colon = true;
+        top->expect_key = false;
+      } else if (top != nullptr && (top->secret || (top->object && IsSecretKey(key)))) {
+        // Written as "key":"[PRIVATE DATA HIDDEN]" however the pair was spaced.
+        if (top->object && !top->secret && only_colon && key_end <= out.size()) {
+          out.resize(key_end);
+          out += ':';
+        }
+        out += '"';
+        out += kPrivateDataHidden;
+        out += '"';
+        only_colon = false;
+      } else {
+        // A URL's query in a value; the rule stays inside the quotes.
+        out += '"';
+        AppendFormMasked(out, content);
+        if (closed) out += '"';
+        only_colon = false;
+      }
+      i = end;
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      const bool secret = top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(key)));
+      stack.push_back({c == '{', secret, true});
+      out += c;
+      only_colon = false;
+      ++i;
+      continue;
+    }
+    if (c == '}' || c == ']') {
+      out += c;
+      ++i;
+      if (!stack.empty()) stack.pop_back();
+      if (stack.empty()) return i;
+      only_colon = false;
+      continue;
+    }
+    if (c == ',') {
+      if (top != nullptr && top->object) top->expect_key = true;
+      out += c;
+      only_colon = false;
+      ++i;
+      continue;
+    }
+    if (c == ':' || IsJsonSpace(c)) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A bare word: a number, true, false, null, or text that is no JSON.
+    size_t end = i;
+    while (end < text.size() && std::string_view("\"{}[],:").find(text[end]) == std::string_view::npos &&
+           !IsJsonSpace(text[end])) {
+      ++end;
+    }
+    AppendFormMasked(out, text.substr(i, end - i));
+    only_colon = false;
+    i = end;
+  }
+  return i;
+}
+
+// Text that may hold JSON anywhere (a body, a log line with an answer in
+// it): JSON values are masked by their keys, the text around them by the
+// form rule. A bracket right after "=" or a word is part of that text
+// (a query's "filter[name]=x"), not the start of a value.
+std::string MaskMixed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t plain = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const bool opens = (c == '{' || c == '[') &&
+                       (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
+                                    std::string_view("=_-.%").find(text[i - 1]) != std::string_view::npos));
+    if (!opens) {
+      ++i;
+      continue;
+    }
+    AppendFormMasked(out, text.substr(plain, i - plain));
+    i = MaskJsonValue(text, i, out);
+    plain = i;
+  }
+  AppendFormMasked(out, text.substr(plain));
   return out;
 }
 
@@ -116,14 +240,11 @@ bool IsSecretHeaderName(std::string_view name) {
 }
 
 std::string Sanitize(std::string_view text) {
-  // A form value ends at "&" or white space (the rest of a request line);
-  // an already masked one is taken whole, so masking twice changes nothing.
-  static const RE2* form =
-      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s]*))re");
+  // Masking is decided on keys and names, never on text inside a value:
+  // header lines by their name, JSON strings by their key, and the form rule
+  // only on text outside JSON strings or within one string's own content.
   static const RE2* bearer = new RE2(R"re((?i)\b(bearer)\s+[A-Za-z0-9\-._~+/]+=*)re");
-  std::string out = MaskHeaderLines(text);
-  RE2::GlobalReplace(&out, *form, R"(\1=[PRIVATE DATA HIDDEN])");
-  out = MaskJsonStrings(out);
+  std::string out = MaskMixed(MaskHeaderLines(text));
   RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
   return out;
 }

@@ -94,6 +94,53 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
 }
 
+// Strings under a secret key, at any depth, that are not the mask.
+void CollectUnmasked(const nlohmann::json& value, bool secret, std::vector<std::string>& found) {
+  if (value.is_string() && secret && value.get<std::string>() != kMask) found.push_back(value.get<std::string>());
+  if (value.is_array()) {
+    for (const auto& item : value) CollectUnmasked(item, secret, found);
+  }
+  if (value.is_object()) {
+    for (const auto& [k, v] : value.items()) CollectUnmasked(v, secret || IsSecretKey(k), found);
+  }
+}
+
+// Bodies that used to slip a secret through: a query rule that ate a
+// closing quote, a string that is only ":", a value holding "secret=", and
+// the inputs fuzzing found. Masking is decided on keys: the answer still
+// parses, and no string under a secret key is left.
+TEST(SanitizeTest, SecretValuesNeverSurviveWhateverTheOtherValuesHold) {
+  const std::string bodies[] = {
+      "{\n  \"name\": \"orders\",\n  \"docs\": \"https://h.example/doc?token=abc\",\n  \"password\": \"hunter2-SECRET-1\"\n}",
+      R"({"name":"orders","tags":["k",":"],"password":"hunter2-SECRET-2"})",
+      R"({"name":"orders","password":"MyPa55-secret=rest"})",
+      R"({"":null,":":[],"password":"\f\u0000"})",
+      R"({"a":"x\"","password":"p\\","b":"token=\\"})",
+      R"([{"k":"v"},{"apikey":["s1",{"inner":"s2"}],"secret":{"x":"s3"}}])",
+      R"({"token=":"t","password":"secret=\"p"})",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string dump = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + body;
+    const std::string masked = Sanitize(dump);
+    const size_t head = masked.find("\r\n\r\n");
+    ASSERT_NE(head, std::string::npos);
+    const nlohmann::json parsed = nlohmann::json::parse(masked.substr(head + 4), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << masked;
+    std::vector<std::string> unmasked;
+    CollectUnmasked(parsed, false, unmasked);
+    EXPECT_THAT(unmasked, ::testing::IsEmpty()) << masked;
+    EXPECT_EQ(masked.find("hunter2"), std::string::npos) << masked;
+    EXPECT_EQ(masked.find("MyPa55"), std::string::npos) << masked;
+    EXPECT_EQ(Sanitize(masked), masked);
+  }
+  // A URL's query in an ordinary value is still masked, inside its quotes.
+  EXPECT_EQ(Sanitize(R"({"docs":"https://h/doc?token=abc&x=1"})"),
+            R"({"docs":"https://h/doc?token=[PRIVATE DATA HIDDEN]&x=1"})");
+  // A body cut short inside a secret keeps nothing of it.
+  EXPECT_EQ(Sanitize(R"({"name":"n","password":"hunter2-cut)"), R"({"name":"n","password":"[PRIVATE DATA HIDDEN]")");
+}
+
 TEST(SanitizeTest, SecretNames) {
   for (const char* key : {"api_key", "tls_key", "apikey", "ApiKey", "secret_key", "clientSecret", "password",
                           "truststore_password", "access_token", "ims_token", "passcode"}) {
