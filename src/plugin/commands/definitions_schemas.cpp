@@ -1,18 +1,19 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/schemas/schemas.h"
 
 namespace lumora::commands {
 
 using namespace defs;
 
 CommandDef GetSchemasCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schemas", nullptr, "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schemas", RunSchemas, "SCHEMAS_DESCRIPTION", "SCHEMAS_USAGE", kP);
   def.options = {Json("SCHEMAS_ARG_JSON", cli), Trace(cli)};
   return def;
 }
 
 CommandDef GetSchemaCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schema", nullptr, "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schema", RunSchema, "SCHEMA_DESCRIPTION", "SCHEMA_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
       String(opt::kVersion, 'v', "SCHEMA_ARG_VERSION_ID_DEFINITION", cli),
@@ -23,7 +24,7 @@ CommandDef GetSchemaCommand(const std::string& ns, const std::string& cli) {
 }
 
 CommandDef GetSchemaAddCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "schema-add", nullptr, "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kP);
+  CommandDef def = Command(ns, cli, "schema-add", RunSchemaAdd, "SCHEMA_ADD_DESCRIPTION", "SCHEMA_ADD_USAGE", kP);
   def.options = {
       String(opt::kFile, 'f', "SCHEMA_ARG_FILE", cli),
       String(opt::kName, 'n', "SCHEMA_ADD_ARG_NAME", cli),
@@ -37,7 +38,7 @@ CommandDef GetSchemaAddCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetSchemaRemoveCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-remove", nullptr, "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kP);
+      Command(ns, cli, "schema-remove", RunSchemaRemove, "SCHEMA_REMOVE_DESCRIPTION", "SCHEMA_REMOVE_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
       String(opt::kVersion, 'v', "SCHEMA_REMOVE_ARG_VERSION_ID", cli),
@@ -49,7 +50,7 @@ CommandDef GetSchemaRemoveCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemaVerifyCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-verify", nullptr, "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kP);
+      Command(ns, cli, "schema-verify", RunSchemaVerify, "SCHEMA_VERIFY_DESCRIPTION", "SCHEMA_VERIFY_USAGE", kP);
   def.options = {
       String(opt::kFile, 'f', "SCHEMA_ARG_FILE", cli),
       String(opt::kName, 'n', "SCHEMA_VERIFY_ARG_NAME", cli),
@@ -61,7 +62,7 @@ CommandDef GetSchemaVerifyCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schema-modify", nullptr, "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kP);
+      Command(ns, cli, "schema-modify", RunSchemaModify, "SCHEMA_MODIFY_DESCRIPTION", "SCHEMA_MODIFY_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "SCHEMA_ARG_NAME", cli),
       String(opt::kVersion, 'v', "SCHEMA_ARG_VERSION_ID", cli),
@@ -79,7 +80,7 @@ CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli)
 
 CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schemas-export", nullptr, "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kP);
+      Command(ns, cli, "schemas-export", RunSchemasExport, "SCHEMAS_EXPORT_DESCRIPTION", "SCHEMAS_EXPORT_USAGE", kP);
   def.options = {
       String(opt::kFile, 'f', "SCHEMAS_EXPORT_ARG_FILE", cli),
       Bool(opt::kForce, "SCHEMAS_EXPORT_ARG_OVERWRITE", cli),
@@ -90,7 +91,7 @@ CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli
 
 CommandDef GetSchemasImportCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "schemas-import", nullptr, "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kP);
+      Command(ns, cli, "schemas-import", RunSchemasImport, "SCHEMAS_IMPORT_DESCRIPTION", "SCHEMAS_IMPORT_USAGE", kP);
   def.options = {
       String(opt::kFile, 'f', "SCHEMAS_IMPORT_ARG_FILE", cli),
       Bool(opt::kModifyExisting, 'm', "SCHEMAS_IMPORT_ARG_MODIFY_EXISTING", cli),

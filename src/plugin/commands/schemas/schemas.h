@@ -1,0 +1,52 @@
+// The schema registry commands: list, show, add, verify, modify and remove
+// Avro schemas and their versions, and export the registry to a zip archive
+// or import one into it.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "plugin/api/common/service_call.h"
+#include "plugin/commands/common.h"
+#include "plugin/models/schemas.h"
+
+namespace lumora::commands {
+
+void RunSchemas(CommandEnv& env);
+void RunSchema(CommandEnv& env);
+void RunSchemaAdd(CommandEnv& env);
+void RunSchemaVerify(CommandEnv& env);
+void RunSchemaModify(CommandEnv& env);
+void RunSchemaRemove(CommandEnv& env);
+void RunSchemasExport(CommandEnv& env);
+void RunSchemasImport(CommandEnv& env);
+
+namespace schemas {
+
+// Starts the diagnostic log of a schema command: its level from --trace,
+// the start line with `options` (name to value text), and the label.
+void OpenCommand(CommandEnv& env, const std::map<std::string, std::string>& options, const std::string& label);
+
+// "disabled", "active", "deprecated" (translated), from the enabled flag
+// and the state; the comment does not enter the label.
+std::string StateLabel(bool enabled, const std::string& state);
+
+// An RFC 3339 date in RFC 1123 form in the zone it carried ("Thu, 04 Mar
+// 2021 05:06:07 UTC"); "" stays "", an unreadable date is shown as it came.
+std::string FormatDate(const std::string& date);
+
+// The registry's error code ("404", ...) of a failed call.
+template <class T>
+const std::string& ErrorCode(const api::ServiceExpected<T>& answer) {
+  return answer.APIErr().Code;
+}
+
+// The text of one FAILED block: "API_REQUEST_FAILURE" around the error,
+// followed by further translated lines.
+std::string APIFailureText(const Error& error);
+
+// Whether `text` is a positive decimal integer that fits a version ID.
+bool IsVersionID(const std::string& text);
+
+}  // namespace schemas
+}  // namespace lumora::commands

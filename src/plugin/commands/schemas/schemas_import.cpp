@@ -1,0 +1,379 @@
+// schemas-import: recreates in the registry what an exported archive holds
+// and the registry lacks. The archive comes from outside: every entry is
+// checked (names, sizes, metadata, version IDs) before anything is sent,
+// entry names are only looked up, never turned into files, and no entry is
+// read past a fixed size whatever its header claims.
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "hostsdk/terminal/colors.h"
+#include "plugin/api/schemas/schemas.h"
+#include "plugin/commands/schemas/schemas.h"
+#include "plugin/lmlog/lmlog.h"
+
+namespace lumora::commands {
+namespace {
+
+namespace reg = api::schemas;
+using hostsdk::terminal::EntityNameColor;
+using i18n::T;
+
+// Metadata and Avro definitions are small; anything larger is not an
+// export of a registry.
+constexpr zip_uint64_t kMaxEntryBytes = 8u << 20;
+
+struct ZipClose {
+  void operator()(zip_t* archive) const {
+    if (archive != nullptr) zip_discard(archive);
+  }
+};
+using ZipArchive = std::unique_ptr<zip_t, ZipClose>;
+
+struct Status3 {
+  bool enabled = true;
+  std::string state = "active";
+  std::string comment;
+  bool operator==(const Status3&) const = default;
+};
+
+Status3 StatusOf(bool enabled, const models::SchemaState& state) { return {enabled, state.State, state.Comment}; }
+
+// The registry is given time to settle after each change (configurable for
+// benchmarks that would otherwise mostly wait).
+void Pause() {
+  static const long ms = [] {
+    const char* text = std::getenv("LUMORA_SCHEMA_IMPORT_PAUSE_MS");
+    return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : 500L;
+  }();
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool SafeEntryName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+      name.find(':') != std::string::npos) {
+    return false;
+  }
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+class Importer {
+ public:
+  Importer(CommandEnv& env, std::string path) : env_(env), path_(std::move(path)) {}
+
+  void Run();
+
+ private:
+  struct ArchiveSchema {
+    std::string entry;
+    models::SchemaInfo info;
+    std::vector<models::SchemaVersion> versions;  // ascending ID
+  };
+
+  bool Open();
+  bool ReadMetadata();
+  // The entry's bytes, at most kMaxEntryBytes; nothing when it cannot be read.
+  std::optional<std::string> ReadEntry(zip_int64_t index);
+  std::optional<std::string> Definition(const std::string& id, int64_t version);
+  std::string CallFailure(const Error& error, const std::string& code, const std::string& schema,
+                          const std::string& version) const;
+  void ImportSchema(const ArchiveSchema& schema, const std::map<std::string, models::SchemaListItem>& registry);
+  void AddVersions(const ArchiveSchema& schema, const std::string& registry_id,
+                   const std::vector<models::SchemaVersion>& versions);
+  void ModifyState(const std::string& registry_id, const std::string& name, const std::string& version_id,
+                   const std::string& version_name, const Status3& target, const Status3& current);
+
+  CommandEnv& env_;
+  std::string path_;
+  ZipArchive archive_;
+  std::map<std::string, ArchiveSchema> schemas_;  // by archive id
+};
+
+bool Importer::Open() {
+  int code = 0;
+  archive_.reset(zip_open(path_.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!archive_) {
+    lmlog::Errorf("Unable to open %s: zip error %d", path_, code);
+    Fail(env_, "SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", path_}});
+    return false;
+  }
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) {
+      Fail(env_, "SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", path_}});
+      return false;
+    }
+    const std::string name = st.name;
+    if (!SafeEntryName(name)) {
+      Fail(env_, "SCHEMAS_IMPORT_UNSAFE_ENTRY", {{"Filename", path_}, {"Entry", name}});
+      return false;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxEntryBytes) {
+      Fail(env_, "SCHEMAS_IMPORT_ENTRY_TOO_LARGE",
+           {{"Filename", path_}, {"Entry", name}, {"Limit", std::to_string(kMaxEntryBytes)}});
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> Importer::ReadEntry(zip_int64_t index) {
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+      zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  while (true) {
+    const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > kMaxEntryBytes) return std::nullopt;
+  }
+  return text;
+}
+
+bool Importer::ReadMetadata() {
+  const std::string suffix = "/metadata.json";
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const std::string name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0);
+    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::optional<std::string> text = ReadEntry(i);
+    if (!text) {
+      Fail(env_, "SCHEMAS_IMPORT_SCHEMA_INFO_READ_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
+      return false;
+    }
+    Expected<models::SchemaInfo> info = models::DecodeText<models::SchemaInfo>(*text);
+    if (!info || info->ID.empty() || info->Name.empty()) {
+      Fail(env_, "SCHEMAS_IMPORT_UNMARSHAL_SCHEMA_INFO_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
+      return false;
+    }
+    ArchiveSchema schema{name, *info, models::Items(info->Versions)};
+    for (const models::SchemaVersion& v : schema.versions) {
+      if (v.ID <= 0) {
+        Fail(env_, "SCHEMAS_IMPORT_INVALID_VERSION_ID",
+             {{"SchemaInfoPath", name}, {"Filename", path_}, {"ID", std::to_string(v.ID)}});
+        return false;
+      }
+    }
+    std::sort(schema.versions.begin(), schema.versions.end(),
+              [](const models::SchemaVersion& a, const models::SchemaVersion& b) { return a.ID < b.ID; });
+    schemas_[info->ID] = std::move(schema);
+  }
+  return true;
+}
+
+std::optional<std::string> Importer::Definition(const std::string& id, int64_t version) {
+  const std::string name = id + "/" + std::to_string(version) + ".json";
+  const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
+  std::optional<std::string> text;
+  if (index >= 0) text = ReadEntry(index);
+  if (!text) Fail(env_, "SCHEMAS_IMPORT_SCHEMA_INFO_READ_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::string Importer::CallFailure(const Error& error, const std::string& code, const std::string& schema,
+                                  const std::string& version) const {
+  std::string text = schemas::APIFailureText(error);
+  if (code != "404") return text;
+  if (schema.empty()) return text + "\n" + T("COMMAND_NOT_SUPPORTED", {{"CommandName", "schemas-import"}});
+  if (!version.empty()) {
+    return text + "\n" + T("SCHEMAS_IMPORT_SCHEMA_VERSION_NOT_FOUND", {{"Schema", schema}, {"Version", version}});
+  }
+  return text + "\n" + T("SCHEMAS_IMPORT_SCHEMA_NOT_FOUND", {{"Schema", schema}});
+}
+
+void Importer::ModifyState(const std::string& registry_id, const std::string& name, const std::string& version_id,
+                           const std::string& version_name, const Status3& target, const Status3& current) {
+  if (!target.enabled && current.enabled && !env_.config.Force) {
+    const std::string question = version_id.empty() ? T("SCHEMAS_IMPORT_MODIFY_DISABLE_ALL_CONFIRM", {{"Name", name}})
+                                                    : T("SCHEMAS_IMPORT_MODIFY_DISABLE_VERSION_CONFIRM",
+                                                        {{"Name", name}, {"Version", version_name}});
+    Expected<bool> yes = env_.ui.Confirm(question);
+    if (!yes || !*yes) return env_.ui.Warn(T("SCHEMAS_IMPORT_MODIFY_CANCELED"));
+  }
+  const std::vector<models::SchemaModification> changes = {
+      {"replace", "/state", nlohmann::json{{"state", target.state}, {"comment", target.comment}}},
+      {"replace", "/enabled", nlohmann::json(target.enabled)}};
+  auto answer = reg::Modify(env_.client, registry_id, version_id, changes);
+  if (answer) {
+    std::string change = "SCHEMAS_IMPORT_MODIFY_SCHEMA_MODIFIED";
+    if (!target.enabled && current.enabled) {
+      change = "SCHEMAS_IMPORT_MODIFY_SCHEMA_DISABLED";
+    } else if (target.enabled && !current.enabled) {
+      change = target.state == "deprecated" ? "SCHEMAS_IMPORT_MODIFY_SCHEMA_ENABLED_AND_DEPRECATED"
+                                            : "SCHEMAS_IMPORT_MODIFY_SCHEMA_ENABLED";
+    } else if (target.enabled && target.state == "deprecated" && current.state != "deprecated") {
+      change = "SCHEMAS_IMPORT_MODIFY_SCHEMA_DEPRECATED";
+    } else if (target.enabled && target.state != "deprecated" && current.state == "deprecated") {
+      change = "SCHEMAS_IMPORT_MODIFY_SCHEMA_ACTIVATED";
+    }
+    env_.ui.Print(version_id.empty() ? T("SCHEMAS_IMPORT_MODIFY_SCHEMA_STATE_COMPLETE",
+                                         {{"Schema", name}, {"Modification", T(change)}})
+                                     : T("SCHEMAS_IMPORT_MODIFY_SCHEMA_VERSION_STATE_COMPLETE",
+                                         {{"Schema", name}, {"Version", version_name}, {"Modification", T(change)}}));
+  } else {
+    env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, version_name) + "\n" +
+                   (version_id.empty() ? T("SCHEMAS_IMPORT_MODIFY_SCHEMA_STATE_FAILED", {{"Schema", name}})
+                                       : T("SCHEMAS_IMPORT_MODIFY_SCHEMA_VERSION_STATE_FAILED",
+                                           {{"Schema", name}, {"Version", version_name}})));
+  }
+  Pause();
+}
+
+void Importer::AddVersions(const ArchiveSchema& schema, const std::string& registry_id,
+                           const std::vector<models::SchemaVersion>& versions) {
+  const std::string& name = schema.info.Name;
+  for (const models::SchemaVersion& v : versions) {
+    std::optional<std::string> definition = Definition(schema.info.ID, v.ID);
+    if (!definition) {
+      lmlog::Errorf("Failed to read definition %s/%d.json in zip file. Not adding new schema version", schema.info.ID,
+                    v.ID);
+      continue;
+    }
+    models::NewSchema added;
+    added.Name = registry_id;
+    added.Version = v.Name;
+    added.Definition = *definition;
+    added.VersionID = v.ID;
+    auto answer = reg::NewVersion(env_.client, added, false);
+    if (!answer) {
+      env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, ""));
+      continue;
+    }
+    env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_VERSION_ADDED", {{"Schema", name}, {"Version", v.Name}}));
+    Pause();
+    const Status3 status = StatusOf(v.Enabled, v.State);
+    if (!(status == Status3{})) ModifyState(registry_id, name, std::to_string(v.ID), v.Name, status, Status3{});
+  }
+}
+
+// An existing schema is read and changed through the id the registry knows
+// it by; a new one through the id the registry gave it when it was created.
+void Importer::ImportSchema(const ArchiveSchema& schema,
+                            const std::map<std::string, models::SchemaListItem>& registry) {
+  const models::SchemaInfo& info = schema.info;
+  env_.ui.Print("");
+  env_.ui.Print(T("SCHEMAS_IMPORT_CHECKING_SCHEMA", {{"Schema", EntityNameColor(info.Name)}}));
+  const bool modify = env_.config.ModifyExisting;
+  std::vector<models::SchemaVersion> added;
+  std::string registry_id = info.ID;
+  if (registry.count(info.ID) > 0) {
+    auto current = api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""));
+    if (!current) return env_.ui.Failed(CallFailure(current.error(), schemas::ErrorCode(current), info.Name, ""));
+    const Status3 target = StatusOf(info.Enabled, info.State);
+    const Status3 now = StatusOf(current->Enabled, current->State);
+    if (modify && !(target == now)) ModifyState(registry_id, info.Name, "", "", target, now);
+    for (const models::SchemaVersion& v : schema.versions) {
+      const auto& present = models::Items(current->Versions);
+      auto same =
+          std::find_if(present.begin(), present.end(), [&](const models::SchemaVersion& p) { return p.ID == v.ID; });
+      if (same == present.end()) {
+        added.push_back(v);
+      } else if (same->Name != v.Name) {
+        env_.ui.Print(T("SCHEMAS_IMPORT_SCHEMA_VERSION_NAMES_DO_NOT_MATCH",
+                        {{"ID", std::to_string(v.ID)}, {"VersionName", same->Name}, {"ZipVersionName", v.Name}}));
+      } else if (modify && !(StatusOf(v.Enabled, v.State) == StatusOf(same->Enabled, same->State))) {
+        ModifyState(registry_id, info.Name, std::to_string(v.ID), v.Name, StatusOf(v.Enabled, v.State),
+                    StatusOf(same->Enabled, same->State));
+      }
+    }
+    if (added.empty()) return env_.ui.Print(T("SCHEMAS_IMPORT_NO_NEW_SCHEMA_VERSIONS_TO_ADD", {{"Schema", info.Name}}));
+    return AddVersions(schema, registry_id, added);
+  }
+  if (schema.versions.empty())
+    return env_.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMA_VERSIONS_TO_IMPORT", {{"Schema", info.Name}}));
+  const models::SchemaVersion& first = schema.versions.front();
+  std::optional<std::string> definition = Definition(info.ID, first.ID);
+  if (!definition) {
+    lmlog::Errorf("Failed to read definition %s/%d.json in zip file. Not adding new schema", info.ID, first.ID);
+    return;
+  }
+  models::NewSchema created;
+  created.Name = info.Name;
+  created.Version = first.Name;
+  created.Definition = *definition;
+  created.VersionID = first.ID;
+  auto answer = api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false));
+  if (!answer) return env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), info.Name, ""));
+  if (!answer->ID.empty()) registry_id = answer->ID;
+  env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_ADDED", {{"Schema", info.Name}, {"Version", first.Name}}));
+  Pause();
+  const Status3 status = StatusOf(info.Enabled, info.State);
+  if (!(status == Status3{})) ModifyState(registry_id, info.Name, "", "", status, Status3{});
+  const Status3 first_status = StatusOf(first.Enabled, first.State);
+  if (!(first_status == Status3{})) {
+    ModifyState(registry_id, info.Name, std::to_string(first.ID), first.Name, first_status, Status3{});
+  }
+  AddVersions(schema, registry_id,
+              std::vector<models::SchemaVersion>(schema.versions.begin() + 1, schema.versions.end()));
+}
+
+void Importer::Run() {
+  if (!Open() || !ReadMetadata()) return;
+  if (schemas_.empty()) {
+    env_.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMAS_TO_IMPORT", {{"Filename", path_}}));
+    return env_.ui.Ok();
+  }
+  env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas_.size())}}));
+  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""));
+  if (!listed) {
+    return env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
+                          T("SCHEMAS_IMPORT_LISTING_SCHEMAS_FAILED"));
+  }
+  std::map<std::string, models::SchemaListItem> registry;
+  for (models::SchemaListItem& item : *listed) registry[item.ID] = std::move(item);
+  for (const auto& [id, schema] : schemas_) ImportSchema(schema, registry);
+  // A schema or version that could not be imported has been reported; the
+  // run is then not a success.
+  if (!env_.ui.FailureReported()) env_.ui.Ok();
+}
+
+}  // namespace
+
+void RunSchemasImport(CommandEnv& env) {
+  const Config& config = env.config;
+  schemas::OpenCommand(env,
+                       {{opt::kFile, config.File},
+                        {opt::kModifyExisting, config.ModifyExisting ? "true" : "false"},
+                        {opt::kForce, config.Force ? "true" : "false"},
+                        {opt::kTrace, config.Trace}},
+                       "schemas");
+  std::string file = config.File;
+  if (file.empty()) {
+    const std::vector<std::string> args = env.line.Args();
+    if (args.size() != 1) return Fail(env, "SCHEMAS_IMPORT_MISSING_ARG_FILE");
+    file = args.front();
+  }
+  std::error_code ec;
+  const std::string path = std::filesystem::absolute(file, ec).lexically_normal().string();
+  if (ec) return Fail(env, "SCHEMAS_IMPORT_INVALID_PATH", {{"Filename", file}, {"Error", ec.message()}});
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    const int err = errno;
+    if (err == ENOENT) return Fail(env, "SCHEMAS_IMPORT_FILE_NOT_EXISTS_ERROR", {{"Filename", path}});
+    return Fail(env, "SCHEMAS_IMPORT_EXISTING_FILE_ERROR", {{"Filename", path}, {"Error", std::strerror(err)}});
+  }
+  Importer(env, path).Run();
+}
+
+}  // namespace lumora::commands
