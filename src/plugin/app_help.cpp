@@ -59,7 +59,8 @@ std::string CommandHelp(const CommandDef& command) {
     if (!option.hidden) visible.push_back(&option);
   }
   if (!visible.empty()) {
-    text += "\n" + Header("OPTIONS:") + "\n";
+    // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+    text.append("\n").append(Header("OPTIONS:")).append("\n");
     for (const OptionDef* option : visible) text += "  " + OptionHelpLine(*option) + "\n";
   }
   text += "\n";

@@ -81,7 +81,8 @@ std::string EntityConfigEndpoint(const APIClient& client,
   std::string path;
   for (const auto& group : entity_path) {
     for (const auto& text : group) {
-      path += (path.empty() ? "" : "/") + hostsdk::http::PathEscape(text);
+      // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+      path.append(path.empty() ? "" : "/").append(hostsdk::http::PathEscape(text));
     }
   }
   return client.GetEndpoint() + "/admin/entities/" + path + "/configs";

@@ -28,7 +28,8 @@ std::string QuotedList(const nlohmann::json& items) {
   std::string text;
   for (const auto& item : items) {
     if (!text.empty()) text += ",";
-    text += "\"" + (item.is_string() ? item.get<std::string>() : item.dump()) + "\"";
+    // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+    text.append("\"").append(item.is_string() ? item.get<std::string>() : item.dump()).append("\"");
   }
   return text;
 }

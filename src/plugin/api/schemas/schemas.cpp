@@ -35,7 +35,8 @@ std::string SchemaPath(const APIClient& client, const std::string& name, const s
 ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version) {
   std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   if (!name.empty()) {
-    endpoint += "/" + PathSegment(name);
+    // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+    endpoint.append("/").append(PathSegment(name));
     if (!version.empty()) endpoint += "/versions/" + PathSegment(version);
   }
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
