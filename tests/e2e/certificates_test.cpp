@@ -169,8 +169,12 @@ TEST_F(CertificatesE2E, RefusalsAndFailures) {
     SCOPED_TRACE(c.title);
     Store(c.operator_based);
     RunResult r = Run(c.args, c.stdin_text);
-    if (!c.err.empty()) EXPECT_EQ(r.stderr_text, c.err);
-    if (!c.out.empty()) EXPECT_EQ(r.stdout_text, c.out);
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.stderr_text, c.err);
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.stdout_text, c.out);
+    }
     EXPECT_EQ(r.exit_status, c.status);
     EXPECT_THAT(JournalRequests(Sandbox().Journal()), ::testing::ElementsAreArray(c.requests));
   }
