@@ -9,12 +9,13 @@ namespace {
 
 using Access = Router::Access;
 
+// The cluster-wide dynamic configuration: only what was set, as the
+// service lists it; defaults are not cluster-wide settings.
 OJson ClusterConfigs(const ClusterState& st) {
   OJson configs = OJson::array();
-  for (const auto& spec : ConfigCatalog(ConfigScope::kCluster)) {
-    auto it = st.cluster_overrides.find(spec.name);
-    configs.push_back(ConfigJson(spec, it == st.cluster_overrides.end() ? nullptr : &it->second,
-                                 "DYNAMIC_DEFAULT_BROKER_CONFIG", true));
+  for (const auto& [name, value] : st.cluster_overrides) {
+    const ConfigSpec* spec = FindConfig(ConfigScope::kCluster, name);
+    if (spec) configs.push_back(ConfigJson(*spec, &value, "DYNAMIC_DEFAULT_BROKER_CONFIG", true));
   }
   return configs;
 }
@@ -28,22 +29,57 @@ Reply Cluster(Sandbox& sb) {
   OJson brokers = OJson::array();
   for (const auto& b : st.brokers) brokers.push_back(BrokerJson(b));
   j["brokers"] = brokers;
-  j["configs"] = ClusterConfigs(st);
+  OJson configs = ClusterConfigs(st);
+  if (!configs.empty()) j["configs"] = configs;
   Reply r;
   r.body = j.dump();
   return r;
 }
 
+nlohmann::json ConfigList(const Request& req) {
+  auto body = nlohmann::json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
+  if (!body.is_object()) return nullptr;
+  return body.value("configs", nlohmann::json::array());
+}
+
+Reply NotAnObject(Sandbox& sb) {
+  return sb.Error(400, codes::kInvalidRequest, "The request body is not a JSON object.");
+}
+
 Reply PatchConfigs(Sandbox& sb, const Request& req, ConfigScope scope,
                    std::map<std::string, std::string>* overrides) {
-  auto body = nlohmann::json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);
-  if (!body.is_object()) return sb.Error(400, codes::kInvalidRequest, "The request body is not a JSON object.");
+  nlohmann::json list = ConfigList(req);
+  if (list.is_null()) return NotAnObject(sb);
   std::vector<ConfigChange> changes;
   std::string error;
-  if (long long code = ParseConfigChanges(body.value("configs", nlohmann::json::array()), scope, &changes, &error)) {
-    return sb.Error(400, code, error);
-  }
+  if (long long code = ParseConfigChanges(list, scope, &changes, &error)) return sb.Error(400, code, error);
   ApplyConfigChanges(changes, overrides);
+  return Empty(202);
+}
+
+// The static configuration every broker starts with. Settings that cannot
+// change while a broker runs are set here, so read-only keys are accepted;
+// only a broker's own id is not a cluster-wide setting. The sandbox's
+// brokers "restart" at once: the values count from the next request.
+Reply PatchStaticConfigs(Sandbox& sb, const Request& req) {
+  nlohmann::json list = ConfigList(req);
+  if (list.is_null()) return NotAnObject(sb);
+  if (!list.is_array()) return sb.Error(400, codes::kInvalidRequest, "\"configs\" must be a list.");
+  std::vector<ConfigChange> changes;
+  for (const auto& item : list) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string()) {
+      return sb.Error(400, codes::kInvalidRequest, "Each configuration needs a \"name\".");
+    }
+    ConfigChange c;
+    c.name = item["name"].get<std::string>();
+    c.value = item.value("value", "");
+    c.reset = item.value("reset_to_default", false);
+    if (FindConfig(ConfigScope::kBroker, c.name) == nullptr || c.name == "broker.id") {
+      return sb.Error(400, codes::kUnknownConfig, "Unknown configuration key '" + c.name + "'.");
+    }
+    changes.push_back(c);
+  }
+  ApplyConfigChanges(changes, &sb.State().static_overrides);
   return Empty(202);
 }
 
@@ -81,7 +117,10 @@ Reply BrokerConfigs(Sandbox& sb, const Request& req) {
   auto filter = NameFilter::Make(req.Param("config_filter"), &error);
   if (!filter) return sb.Error(400, codes::kInvalidRequest, error);
   const bool verbose = req.Param("verbose") == "true";
+  // Precedence as a broker applies it: its own dynamic value, the
+  // cluster-wide dynamic default, its static configuration, the default.
   const auto& cluster = sb.State().cluster_overrides;
+  const auto& statics = sb.State().static_overrides;
   OJson out = OJson::array();
   for (const auto& spec : ConfigCatalog(ConfigScope::kBroker)) {
     if (!filter->Matches(spec.name)) continue;
@@ -94,6 +133,9 @@ Reply BrokerConfigs(Sandbox& sb, const Request& req) {
     } else if (auto c = cluster.find(spec.name); c != cluster.end()) {
       value = &c->second;
       source = "DYNAMIC_DEFAULT_BROKER_CONFIG";
+    } else if (auto st = statics.find(spec.name); st != statics.end()) {
+      value = &st->second;
+      source = "STATIC_BROKER_CONFIG";
     } else if (spec.name == "broker.id") {
       value = &id_value;
       source = "STATIC_BROKER_CONFIG";
@@ -120,9 +162,8 @@ void AddClusterRoutes(Sandbox& sb) {
   r.Add("PATCH", "/admin/cluster", Access::kToken, [&sb](const Request& q) {
     return PatchConfigs(sb, q, ConfigScope::kCluster, &sb.State().cluster_overrides);
   });
-  r.Add("PATCH", "/kubernetes/configmap/cluster", Access::kToken, [&sb](const Request& q) {
-    return PatchConfigs(sb, q, ConfigScope::kBroker, &sb.State().static_overrides);
-  });
+  r.Add("PATCH", "/kubernetes/configmap/cluster", Access::kToken,
+        [&sb](const Request& q) { return PatchStaticConfigs(sb, q); });
   r.Add("GET", "/admin/brokers/{id}", Access::kToken, [&sb](const Request& q) { return ShowBroker(sb, q); });
   r.Add("PATCH", "/admin/brokers/{id}", Access::kToken, [&sb](const Request& q) {
     Broker* b = FindBroker(sb, q.Var("id"));

@@ -1,3 +1,4 @@
+#include "plugin/commands/cluster.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/config_keys.h"
 #include "plugin/commands/definition_builders.h"
@@ -7,13 +8,13 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetClusterCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "cluster", nullptr, "CLUSTER_DESCRIPTION", "CLUSTER_USAGE");
+  CommandDef def = Command(ns, cli, "cluster", RunCluster, "CLUSTER_DESCRIPTION", "CLUSTER_USAGE");
   def.options = {Json("CLUSTER_ARG_JSON", cli)};
   return def;
 }
 
 CommandDef GetClusterConfigCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "cluster-config", nullptr, "CLUSTER-CONFIG_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "cluster-config", RunClusterConfig, "CLUSTER-CONFIG_DESCRIPTION",
                            "CLUSTER-CONFIG_USAGE", kP);
   def.options = {
       List(opt::kConfig, 'c', "CLUSTER-CONFIG_ARG_CONFIG", cli),
@@ -25,7 +26,7 @@ CommandDef GetClusterConfigCommand(const std::string& ns, const std::string& cli
 }
 
 CommandDef GetBrokerCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "broker", nullptr, "BROKER_DESCRIPTION", "BROKER_USAGE");
+  CommandDef def = Command(ns, cli, "broker", RunBroker, "BROKER_DESCRIPTION", "BROKER_USAGE");
   def.options = {
       Int(opt::kBroker, 'b', "BROKER_ARG_BROKER", cli),
       Json("CLUSTER_ARG_JSON", cli),
@@ -35,7 +36,7 @@ CommandDef GetBrokerCommand(const std::string& ns, const std::string& cli) {
 
 CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli) {
   CommandDef def =
-      Command(ns, cli, "broker-config", nullptr, "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE");
+      Command(ns, cli, "broker-config", RunBrokerConfig, "BROKER-CONFIG_DESCRIPTION", "BROKER-CONFIG_USAGE");
   def.options = {
       Int(opt::kBroker, 'b', "BROKER-CONFIG_ARG_BROKER", cli),
       String(opt::kFilter, 'f', "BROKER-CONFIG_ARG_FILTER", cli),
@@ -59,7 +60,7 @@ CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli)
 }
 
 CommandDef GetEntityConfigCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "entity-config", nullptr, "ENTITY-CONFIG_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "entity-config", RunEntityConfig, "ENTITY-CONFIG_DESCRIPTION",
                            "ENTITY-CONFIG_USAGE", kP);
   def.options = {
       String(opt::kUser, "ENTITY-CONFIG_ARG_USER_PRINCIPAL", cli),
