@@ -98,7 +98,9 @@ TEST_F(TransportTest, ProxyComesFromTheEnvironmentInEitherCase) {
     EXPECT_EQ(Fetch(client), "direct");
   }
   ScopedEnv p("HTTP_PROXY", proxy_.Url().c_str());
-  Client unproxied{NewTransport({.proxy_from_environment = false}), std::chrono::seconds(5)};
+  TransportOptions no_proxy_options;
+  no_proxy_options.proxy_from_environment = false;
+  Client unproxied{NewTransport(no_proxy_options), std::chrono::seconds(5)};
   EXPECT_EQ(Fetch(unproxied), "direct");
 }
 
