@@ -1,0 +1,399 @@
+// Exporting the registry to a zip archive and importing one, against the
+// sandbox's registry. Archives made by hand (a small writer below) stand
+// for what a user may be handed: entries that climb out of the archive,
+// entries that claim a gigabyte, archives cut short.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "support/lm_support.h"
+
+namespace lumora::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string Failed(const std::string& text) { return kFailed + text + "\n\n"; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+uint32_t Crc32(const std::string& data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A stored (uncompressed) zip archive with whatever names and declared
+// sizes a case needs.
+class ZipWriter {
+ public:
+  void Add(const std::string& name, const std::string& data, uint32_t declared_size = 0, uint16_t method = 0) {
+    Entry e{name,
+            static_cast<uint32_t>(out_.size()),
+            Crc32(data),
+            static_cast<uint32_t>(data.size()),
+            declared_size != 0 ? declared_size : static_cast<uint32_t>(data.size()),
+            method};
+    U32(out_, 0x04034b50);
+    U16(out_, 20), U16(out_, 0), U16(out_, method), U16(out_, 0), U16(out_, 0x21);
+    U32(out_, e.crc), U32(out_, e.csize), U32(out_, e.usize);
+    U16(out_, static_cast<uint16_t>(name.size())), U16(out_, 0);
+    out_ += name + data;
+    entries_.push_back(e);
+  }
+  std::string Finish() const {
+    std::string cd;
+    for (const Entry& e : entries_) {
+      U32(cd, 0x02014b50);
+      U16(cd, 20), U16(cd, 20), U16(cd, 0), U16(cd, e.method), U16(cd, 0), U16(cd, 0x21);
+      U32(cd, e.crc), U32(cd, e.csize), U32(cd, e.usize);
+      U16(cd, static_cast<uint16_t>(e.name.size())), U16(cd, 0), U16(cd, 0), U16(cd, 0), U16(cd, 0);
+      U32(cd, 0), U32(cd, e.offset);
+      cd += e.name;
+    }
+    std::string all = out_ + cd;
+    U32(all, 0x06054b50);
+    U16(all, 0), U16(all, 0), U16(all, static_cast<uint16_t>(entries_.size()));
+    U16(all, static_cast<uint16_t>(entries_.size()));
+    U32(all, static_cast<uint32_t>(cd.size())), U32(all, static_cast<uint32_t>(out_.size())), U16(all, 0);
+    return all;
+  }
+
+ private:
+  struct Entry {
+    std::string name;
+    uint32_t offset, crc, csize, usize;
+    uint16_t method;
+  };
+  static void U16(std::string& s, uint16_t v) { s += static_cast<char>(v & 0xFF), s += static_cast<char>(v >> 8); }
+  static void U32(std::string& s, uint32_t v) {
+    U16(s, static_cast<uint16_t>(v & 0xFFFF)), U16(s, static_cast<uint16_t>(v >> 16));
+  }
+  std::string out_;
+  std::vector<Entry> entries_;
+};
+
+const std::string kPaymentV1 = R"({"type":"record","name":"Payment","fields":[{"name":"total","type":"long"}]})";
+
+std::string PaymentMetadata(const std::string& second_version_name = "2.0.0") {
+  return R"({"id":"payment","name":"Payment","state":{"state":"active","comment":""},"enabled":true,"versions":[)"
+         R"({"id":4,"name":"1.0.0","date":"","state":{"state":"active","comment":""},"enabled":true},)"
+         R"({"id":7,"name":")" +
+         second_version_name + R"(","date":"","state":{"state":"deprecated","comment":"old"},"enabled":true}]})";
+}
+
+class SchemasExportE2E : public SandboxSuite {
+ protected:
+  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+
+  void SetUp() override {
+    SandboxSuite::SetUp();
+    Reset("demo");
+  }
+
+  // The test's own calls go in as the public cloud; the runs as the private
+  // platform.
+  void Reset(const std::string& seed) {
+    Sandbox().Reset(seed);
+    Sandbox().Call("POST", "/_sandbox/schemas/clock", R"({"now":"2022-01-02T03:04:05Z"})");
+  }
+
+  RunResult Run(std::vector<std::string> args, const std::string& stdin_text = "") {
+    TempHome home;
+    LogInPrivate(home, Sandbox());
+    StoreSandboxEndpoints(home, Sandbox());
+    EnvVars env = home.Env();
+    // The pause between changes is the registry's settling time; the
+    // sandbox needs none.
+    env["LUMORA_SCHEMA_IMPORT_PAUSE_MS"] = "0";
+    Sandbox().Settings({{"auth", "private"}});
+    Sandbox().ClearJournal();
+    RunResult r = RunLumora(args, env, stdin_text);
+    Sandbox().Settings({{"auth", "public"}});
+    return r;
+  }
+
+  std::vector<std::string> Requests() { return JournalRequests(Sandbox().Journal()); }
+
+  // The registry without the dates a new version is stamped with.
+  nlohmann::json Registry() {
+    std::vector<nlohmann::json> schemas;
+    for (const std::string id : {"customer", "order", "payment"}) {
+      auto r = Sandbox().CallAuthorized("GET", "/schemas/" + id);
+      if (r.status != 200) continue;
+      nlohmann::json info = nlohmann::json::parse(r.body);
+      for (auto& v : info["versions"]) {
+        v.erase("date");
+        auto def = Sandbox().CallAuthorized("GET", "/schemas/" + id + "/versions/" + v["id"].dump());
+        v["definition"] = nlohmann::json::parse(def.body)["definition"];
+      }
+      schemas.push_back(info);
+    }
+    EXPECT_FALSE(schemas.empty());
+    return schemas;
+  }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.Dir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  TempHome dir_;
+};
+
+const std::string kDemoExport =
+    "Schemas to export: 2\nExported 1 version from schema Customer\nExported 2 versions from schema Order\n";
+
+TEST_F(SchemasExportE2E, ExportWritesAnArchiveThatUnzipReads) {
+  const std::string path = dir_.Dir() + "/backups/today/schemas.zip";
+  RunResult r = Run({"schemas-export", "--file", path});
+  EXPECT_EQ(r.stdout_text, kDemoExport + "Exported schemas successfully written to " + path + "\nOK\n");
+  EXPECT_EQ(r.stderr_text, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_THAT(Requests(),
+              ElementsAre("GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1",
+                          "GET /schemas/order", "GET /schemas/order/versions/1", "GET /schemas/order/versions/2"));
+  RunResult listing = RunProcess("/usr/bin/unzip", {"-l", path}, {});
+  EXPECT_EQ(listing.exit_status, 0) << listing.stderr_text;
+  for (const char* entry : {"customer/", "customer/metadata.json", "customer/1.json", "order/", "order/metadata.json",
+                            "order/1.json", "order/2.json"}) {
+    EXPECT_THAT(listing.stdout_text, HasSubstr(entry));
+  }
+  RunResult metadata = RunProcess("/usr/bin/unzip", {"-p", path, "order/metadata.json"}, {});
+  nlohmann::json info = nlohmann::json::parse(metadata.stdout_text);
+  EXPECT_EQ(info["versions"].size(), 2u);
+  RunResult definition = RunProcess("/usr/bin/unzip", {"-p", path, "order/2.json"}, {});
+  EXPECT_EQ(nlohmann::json::parse(definition.stdout_text)["fields"].size(), 2u);
+}
+
+TEST_F(SchemasExportE2E, ExportThenImportIntoAnEmptyRegistryReproducesIt) {
+  Sandbox().CallAuthorized("PATCH", "/schemas/order", R"([{"op":"replace","path":"/enabled","value":false}])");
+  const nlohmann::json before = Registry();
+  const std::string path = dir_.Dir() + "/schemas.zip";
+  ASSERT_EQ(Run({"schemas-export", "-f", path}).exit_status, 0);
+
+  // The archive as exported, and the same files packed again by zip.
+  const std::string unpacked = dir_.Dir() + "/unpacked";
+  ASSERT_EQ(RunProcess("/usr/bin/unzip", {"-q", path, "-d", unpacked}, {}).exit_status, 0);
+  const std::string repacked = dir_.Dir() + "/repacked.zip";
+  ASSERT_EQ(RunProcess("/bin/sh", {"-c", "cd '" + unpacked + "' && zip -q -r '" + repacked + "' ."}, {}).exit_status,
+            0);
+
+  for (const std::string& archive : {path, repacked}) {
+    SCOPED_TRACE(archive);
+    Reset("empty");
+    RunResult r = Run({"schemas-import", archive, "--force"});
+    EXPECT_EQ(r.stdout_text,
+              "Schemas to import: 2\n\nAttempting to import schema Customer\n"
+              "Imported new schema Customer with version 1.0.0\n"
+              "All versions of schema Customer have been deprecated\n"
+              "Version 1.0.0 in schema Customer has been disabled\n"
+              "\nAttempting to import schema Order\n"
+              "Imported new schema Order with version 1.0.0\n"
+              "All versions of schema Order have been disabled\n"
+              "Imported new version 2.0.0 into schema Order\n"
+              "Version 2.0.0 in schema Order has been deprecated\nOK\n");
+    EXPECT_EQ(r.stderr_text, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(Registry(), before);
+  }
+}
+
+TEST_F(SchemasExportE2E, ImportKeepsVersionIdsAndLeavesWhatExists) {
+  ZipWriter zip;
+  zip.Add("payment/", "");
+  zip.Add("payment/metadata.json", PaymentMetadata());
+  zip.Add("payment/4.json", kPaymentV1);
+  zip.Add("payment/7.json", R"({"type":"record","name":"Payment","fields":[{"name":"total","type":"long"},)"
+                            R"({"name":"currency","type":"string","default":"EUR"}]})");
+  const std::string archive = Write("payment.zip", zip.Finish());
+  RunResult first = Run({"schemas-import", "--file", archive});
+  EXPECT_EQ(first.stdout_text,
+            "Schemas to import: 1\n\nAttempting to import schema Payment\n"
+            "Imported new schema Payment with version 1.0.0\n"
+            "Imported new version 2.0.0 into schema Payment\n"
+            "Version 2.0.0 in schema Payment has been deprecated\nOK\n");
+  EXPECT_THAT(
+      Requests(),
+      ElementsAre(
+          "GET /schemas",
+          "POST /schemas?verify=false "
+          R"({"version":"1.0.0","definition":)" +
+              nlohmann::json(kPaymentV1).dump() + R"(,"versionid":4,"name":"Payment"})",
+          ::testing::StartsWith(R"(POST /schemas/payment/versions?verify=false {"version":"2.0.0",)"),
+          R"(PATCH /schemas/payment/versions/7 [{"op":"replace","path":"/state","value":{"comment":"old","state":"deprecated"}},{"op":"replace","path":"/enabled","value":true}])"));
+  auto info = nlohmann::json::parse(Sandbox().CallAuthorized("GET", "/schemas/payment").body);
+  EXPECT_EQ(info["versions"][0]["id"], 4);
+  EXPECT_EQ(info["versions"][1]["id"], 7);
+
+  // Again: nothing new, and a version whose name differs is left alone.
+  ZipWriter renamed;
+  renamed.Add("payment/metadata.json", PaymentMetadata("2.0.1"));
+  RunResult second = Run({"schemas-import", Write("renamed.zip", renamed.Finish()), "--modify-existing"});
+  EXPECT_EQ(second.stdout_text,
+            "Schemas to import: 1\n\nAttempting to import schema Payment\n"
+            "Version ID 7 exists in the registry but has a different name (2.0.0) to the version in the schema zip "
+            "file (2.0.1)\nNo new versions to import into schema Payment\nOK\n");
+  EXPECT_EQ(second.exit_status, 0);
+  EXPECT_THAT(Requests(), ElementsAre("GET /schemas", "GET /schemas/payment"));
+}
+
+TEST_F(SchemasExportE2E, ImportModifiesExistingStatesOnlyWhenAsked) {
+  const std::string path = dir_.Dir() + "/schemas.zip";
+  Sandbox().CallAuthorized("PATCH", "/schemas/order", R"([{"op":"replace","path":"/enabled","value":false}])");
+  ASSERT_EQ(Run({"schemas-export", "-f", path}).exit_status, 0);
+  Reset("demo");
+  const std::string checking_order = "\nAttempting to import schema Order\n";
+  const std::string customer =
+      "\nAttempting to import schema Customer\nNo new versions to import into schema Customer\n";
+  RunResult plain = Run({"schemas-import", path});
+  EXPECT_EQ(plain.stdout_text,
+            "Schemas to import: 2\n" + customer + checking_order + "No new versions to import into schema Order\nOK\n");
+  EXPECT_THAT(Requests(), ElementsAre("GET /schemas", "GET /schemas/customer", "GET /schemas/order"));
+
+  RunResult refused = Run({"schemas-import", path, "--modify-existing"}, "n\n");
+  EXPECT_EQ(refused.stdout_text, "Schemas to import: 2\n" + customer + checking_order +
+                                     "Disable all versions of schema Order? [y/n]> n\n"
+                                     "No new versions to import into schema Order\nOK\n");
+  EXPECT_EQ(refused.stderr_text, "Schema modification canceled\n");
+  EXPECT_THAT(Requests(), ElementsAre("GET /schemas", "GET /schemas/customer", "GET /schemas/order"));
+
+  RunResult forced = Run({"schemas-import", path, "-m", "--force"});
+  EXPECT_EQ(forced.stdout_text, "Schemas to import: 2\n" + customer + checking_order +
+                                    "All versions of schema Order have been disabled\n"
+                                    "No new versions to import into schema Order\nOK\n");
+  EXPECT_THAT(
+      Requests(),
+      ElementsAre(
+          "GET /schemas", "GET /schemas/customer", "GET /schemas/order",
+          R"(PATCH /schemas/order [{"op":"replace","path":"/state","value":{"comment":"","state":"active"}},{"op":"replace","path":"/enabled","value":false}])"));
+}
+
+// An archive is refused whole, before anything is sent, when an entry
+// climbs out of it, claims to be huge, or the archive is cut short.
+TEST_F(SchemasExportE2E, HostileArchivesAreRefusedBeforeAnythingIsSent) {
+  ZipWriter climbing;
+  climbing.Add("payment/metadata.json", PaymentMetadata());
+  climbing.Add("../../payment/4.json", kPaymentV1);
+  ZipWriter huge;
+  huge.Add("payment/metadata.json", PaymentMetadata());
+  huge.Add("payment/4.json", std::string("\x03\x00", 2), 1u << 30, 8);
+  const std::string good = dir_.Dir() + "/good.zip";
+  ASSERT_EQ(Run({"schemas-export", "-f", good}).exit_status, 0);
+  const std::string whole = ReadAll(good);
+
+  const std::string climbing_path = Write("climbing.zip", climbing.Finish());
+  const std::string huge_path = Write("huge.zip", huge.Finish());
+  const std::string cut_path = Write("cut.zip", whole.substr(0, whole.size() / 2));
+  const std::string not_zip = Write("notes.zip", "these are not the schemas you are looking for\n");
+  struct Case {
+    std::string path, err;
+  } cases[] = {
+      {climbing_path, "Schemas zip file " + climbing_path +
+                          " holds an entry with an unsafe name: ../../payment/4.json. Nothing was imported"},
+      {huge_path,
+       "Entry payment/4.json in schemas zip file " + huge_path + " is larger than 8388608 bytes. Nothing was imported"},
+      {cut_path, "Unable to open schemas zip file " + cut_path},
+      {not_zip, "Unable to open schemas zip file " + not_zip},
+      {dir_.Dir() + "/none.zip", "Schemas zip file " + dir_.Dir() + "/none.zip not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RunResult r = Run({"schemas-import", c.path, "--modify-existing", "--force"});
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_EQ(r.stderr_text, Failed(c.err));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_THAT(Requests(), ElementsAre());
+  }
+}
+
+TEST_F(SchemasExportE2E, ImportWithAMissingDefinitionIsNotASuccess) {
+  ZipWriter zip;
+  zip.Add("payment/metadata.json", PaymentMetadata());
+  zip.Add("payment/4.json", kPaymentV1);
+  const std::string archive = Write("partial.zip", zip.Finish());
+  RunResult r = Run({"schemas-import", archive});
+  EXPECT_EQ(r.stdout_text,
+            "Schemas to import: 1\n\nAttempting to import schema Payment\n"
+            "Imported new schema Payment with version 1.0.0\n");
+  EXPECT_EQ(r.stderr_text, Failed("Unable to open file payment/7.json in " + archive));
+  EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST_F(SchemasExportE2E, AFailedExportLeavesTheOldArchiveAndReportsNoSuccess) {
+  const std::string path = Write("schemas.zip", "yesterday's backup");
+  FaultSpec f;
+  f.path = "/schemas/order/versions/2";
+  f.body = R"({"error_code":500,"message":"registry unavailable"})";
+  Sandbox().Fault(f);
+  RunResult r = Run({"schemas-export", "--file", path, "--force"});
+  EXPECT_EQ(r.stdout_text, "Schemas to export: 2\nExported 1 version from schema Customer\n");
+  EXPECT_EQ(r.stderr_text, Failed("Lumora API request failed:\nError response from server. Status code: 500. "
+                                  "registry unavailable\nUnable to export version 2.0.0 of schema Order\n"
+                                  "Not every schema could be exported, so " +
+                                  path + " was not written"));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(ReadAll(path), "yesterday's backup");
+}
+
+TEST_F(SchemasExportE2E, ExportChoosesItsFileCarefully) {
+  const std::string existing = Write("existing.zip", "keep me");
+  RunResult refused = Run({"schemas-export", "--file", existing}, "maybe\nn\n");
+  EXPECT_EQ(refused.stdout_text, "The file " + existing +
+                                     " already exists. Do you wish to overwrite the file? [y/n]> maybe\n"
+                                     "Invalid response. Response may only be 'y' or 'n'\n"
+                                     "The file " +
+                                     existing + " already exists. Do you wish to overwrite the file? [y/n]> n\n");
+  EXPECT_EQ(refused.stderr_text, Failed("Exported schemas will not be stored in file " + existing));
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(ReadAll(existing), "keep me");
+  EXPECT_THAT(Requests(), ElementsAre());
+
+  RunResult directory = Run({"schemas-export", "--file", dir_.Dir()});
+  EXPECT_EQ(directory.stderr_text, Failed("An existing directory has been passed as a file name: " + dir_.Dir()));
+  EXPECT_EQ(directory.exit_status, 1);
+
+  // Without --file the archive is schemas.zip in the current directory.
+  TempHome home;
+  LogInPrivate(home, Sandbox());
+  StoreSandboxEndpoints(home, Sandbox());
+  std::string env_line;
+  for (const auto& [k, v] : home.Env()) env_line += k + "='" + v + "' ";
+  const std::string cd = "cd '" + dir_.Dir() + "' && env " + env_line + "'" + LumoraBin() + "' schemas-export";
+  Sandbox().Settings({{"auth", "private"}});
+  RunResult in_cwd = RunProcess("/bin/sh", {"-c", cd}, {});
+  Sandbox().Settings({{"auth", "public"}});
+  EXPECT_EQ(in_cwd.stdout_text,
+            kDemoExport + "Exported schemas successfully written to " + dir_.Dir() + "/schemas.zip\nOK\n");
+  EXPECT_EQ(in_cwd.exit_status, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_.Dir() + "/schemas.zip").c_str(), &st), 0);
+
+  Reset("empty");
+  const std::string fresh = dir_.Dir() + "/fresh.zip";
+  RunResult empty = Run({"schemas-export", "-f", fresh});
+  EXPECT_EQ(empty.stdout_text, "No schemas to export\nOK\n");
+  EXPECT_FALSE(Exists(fresh));
+}
+
+}  // namespace
+}  // namespace lumora::testing
