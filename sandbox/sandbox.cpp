@@ -38,7 +38,6 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
   AddSchemaRoutes(*this);
-  AddSchemaRoutes(*this);
   AddGeoRoutes(*this);
   AddMirroringRoutes(*this);
   AddAclRoutes(*this);
@@ -66,7 +65,6 @@ void Sandbox::Reseed(const std::string& kind, int extra_topics) {
   o.extra_topics = extra_topics;
   o.now_ms = NowMs();
   state_ = MakeSeed(o);
-  if (kind == "demo") SeedDemoSchemas(state_.registry);
   if (kind == "demo") SeedDemoSchemas(state_.registry);
   if (kind == "demo") SeedGeo(state_);
   state_.kube = MakeKubeSeed(kind);

@@ -95,7 +95,6 @@ void AddIamRoutes(Sandbox& sb);
 void AddResourceControllerRoutes(Sandbox& sb);
 void AddControlRoutes(Sandbox& sb);
 void AddSchemaRoutes(Sandbox& sb);
-void AddSchemaRoutes(Sandbox& sb);
 void AddGeoRoutes(Sandbox& sb);
 void AddMirroringRoutes(Sandbox& sb);
 void AddAclRoutes(Sandbox& sb);

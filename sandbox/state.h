@@ -11,7 +11,6 @@
 
 #include "sandbox/schemas_state.h"
 
-#include "sandbox/schemas_state.h"
 
 #include "sandbox/geo_state.h"
 
@@ -73,7 +72,6 @@ struct ClusterState {
   std::map<std::string, std::string> static_overrides;   // the cluster config map
   // Quotas: entity path ("users/alice/clients/app") -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> entities;
-  SchemaRegistry registry;
   SchemaRegistry registry;
   GeoState geo;  // geo-replication, mirroring and ACLs
   KafkaUsers kafka_users;
