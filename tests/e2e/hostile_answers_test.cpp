@@ -67,6 +67,32 @@ TEST_F(HostileAnswersE2E, TracedPasswordsStayHiddenWhateverTheOtherValuesHold) {
   }
 }
 
+// Control sequences in a server's message or data are shown, not obeyed:
+// no window title set, no screen cleared, no text hidden. --json output
+// stays the server's text.
+TEST_F(HostileAnswersE2E, ControlSequencesFromTheServerAreShownEscaped) {
+  TempHome home;
+  LogIn(home);
+  Sandbox().Fault({.path = "/admin/topics/orders", .status = 400,
+                   .body = R"({"error_code":40002,"message":"bad \u001b]0;pwned\u0007 \u001b[2J"})"});
+  const RunResult refused = Run({"topic", "orders"}, home.Env());
+  EXPECT_EQ(refused.stdout_text, "");
+  EXPECT_THAT(refused.stderr_text, HasSubstr(R"(bad \x1b]0;pwned\x07 \x1b[2J)"));
+  EXPECT_EQ(refused.stderr_text.find('\x1b'), std::string::npos) << refused.stderr_text;
+  EXPECT_EQ(refused.exit_status, 1);
+
+  const std::string listing = R"(["a\u001b[8mhidden","nul\u0000\u009b"])";
+  Sandbox().Fault({.path = "/admin/topics", .method = "GET", .status = 200, .body = listing, .count = 2});
+  const RunResult listed = Run({"topics"}, home.Env());
+  EXPECT_EQ(listed.exit_status, 0) << listed.stderr_text;
+  EXPECT_THAT(listed.stdout_text, HasSubstr(R"(a\x1b[8mhidden)"));
+  EXPECT_THAT(listed.stdout_text, HasSubstr(R"(nul\x00\u009b)"));
+  EXPECT_EQ(listed.stdout_text.find('\x1b'), std::string::npos) << listed.stdout_text;
+  const RunResult json = Run({"topics", "--json"}, home.Env());
+  EXPECT_EQ(json.exit_status, 0) << json.stderr_text;
+  EXPECT_EQ(json.stdout_text.find(R"(\x1b)"), std::string::npos) << json.stdout_text;
+}
+
 // A token answer the YAML reader used to read as endless empty documents.
 TEST_F(HostileAnswersE2E, StrayFlowEntryFromTheTokenServiceFailsInBoundedMemory) {
   for (const std::string body : {",0", ",", ",\n,\n"}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hostsdk/terminal/colors.h"
+#include "hostsdk/terminal/controls.h"
 #include "hostsdk/terminal/display_width.h"
 
 namespace lumora::hostsdk::terminal {
@@ -27,13 +28,17 @@ int64_t VisibleWidth(const std::string& text) { return DisplayWidth(StripColor(t
 }  // namespace
 
 PrintableTable::PrintableTable(std::ostream& writer, std::vector<std::string> headers)
-    : writer_(writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {}
+    : writer_(writer), headers_(std::move(headers)), maxSizes_(headers_.size(), 0) {
+  for (std::string& h : headers_) h = EscapeControls(h);
+}
 
 void PrintableTable::Add(std::vector<std::string> row) {
   std::vector<std::vector<std::string>> cells;
   size_t height = 0;
+  // Cells are mostly server data: control characters are shown before the
+  // widths are measured, so the columns still line up.
   for (const std::string& cell : row) {
-    cells.push_back(SplitLines(cell));
+    cells.push_back(SplitLines(EscapeControls(cell)));
     height = std::max(height, cells.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

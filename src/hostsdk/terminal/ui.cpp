@@ -6,12 +6,23 @@
 
 #include "hostsdk/i18n/i18n.h"
 #include "hostsdk/terminal/colors.h"
+#include "hostsdk/terminal/controls.h"
+
+#include <nlohmann/json.hpp>
 
 namespace lumora::hostsdk::terminal {
 
 using hostsdk::i18n::T;
 
 namespace {
+
+// A JSON document (the --json answers) is the server's text and goes out as
+// it is: it cannot carry a raw control character other than white space.
+bool IsJsonDocument(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || (text[first] != '{' && text[first] != '[')) return false;
+  return nlohmann::json::accept(text);
+}
 
 class TerminalUI : public UI {
  public:
@@ -53,14 +64,14 @@ class TerminalUI : public UI {
   void Failed(std::string_view text) override {
     failure_reported_ = true;
     if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
-    err_out_ << text << '\n';
+    err_out_ << EscapeControls(text) << '\n';
     if (!quiet_) err_out_ << '\n';
     err_out_.flush();
   }
 
   void Info(std::string_view text) override {
     if (quiet_) return;
-    err_out_ << text << '\n';
+    err_out_ << EscapeControls(text) << '\n';
     err_out_.flush();
   }
 
@@ -70,8 +81,14 @@ class TerminalUI : public UI {
     out_.flush();
   }
 
+  // Texts carry server data (names, values, messages): a control sequence
+  // in them is shown, not obeyed.
   void Print(std::string_view text) override {
-    out_ << text << '\n';
+    if (HasControls(text) && !IsJsonDocument(text)) {
+      out_ << EscapeControls(text) << '\n';
+    } else {
+      out_ << text << '\n';
+    }
     out_.flush();
   }
 
@@ -107,7 +124,7 @@ class TerminalUI : public UI {
 
   void Warn(std::string_view text) override {
     if (quiet_) return;
-    err_out_ << WarningColor(text) << '\n';
+    err_out_ << WarningColor(EscapeControls(text)) << '\n';
     err_out_.flush();
   }
 
