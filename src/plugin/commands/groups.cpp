@@ -72,8 +72,12 @@ ConsumerRows BuildConsumerRows(const models::GroupDetail& group) {
   }
   for (const models::Member& member : models::Items(group.Members)) {
     for (const models::Assignment& assignment : models::Items(member.Assignments)) {
-      auto [row, added] = rows.try_emplace({assignment.Topic, assignment.Partition});
-      if (added) row->second.end_offset = "0";
+      const std::pair<std::string, int64_t> key{assignment.Topic, assignment.Partition};
+      auto row = rows.find(key);
+      if (row == rows.end()) {
+        // Assigned but nothing committed yet: no offsets to show.
+        row = rows.emplace(key, ConsumerRow{.end_offset = std::to_string(0)}).first;
+      }
       row->second.client_id = member.ClientId;
       row->second.consumer_id = member.ConsumerId;
       row->second.host = member.Host;
