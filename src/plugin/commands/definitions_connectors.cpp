@@ -1,4 +1,5 @@
 #include "plugin/commands/command_table.h"
+#include "plugin/commands/connectors/connectors.h"
 #include "plugin/commands/definition_builders.h"
 
 namespace lumora::commands {
@@ -54,7 +55,7 @@ std::vector<OptionDef> KormOptions(const std::string& cli, KormSide side) {
 }  // namespace
 
 CommandDef GetConnectorConfigKormSinkCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "connector-config-korm-sink", nullptr,
+  CommandDef def = Command(ns, cli, "connector-config-korm-sink", RunConnectorConfigKormSink,
                            "CONNECTOR_CONFIG_KORM_SINK_DESCRIPTION",
                            "CONNECTOR_CONFIG_KORM_SINK_USAGE", kP);
   def.options = KormOptions(
@@ -68,7 +69,7 @@ CommandDef GetConnectorConfigKormSinkCommand(const std::string& ns, const std::s
 }
 
 CommandDef GetConnectorConfigKormSourceCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "connector-config-korm-source", nullptr,
+  CommandDef def = Command(ns, cli, "connector-config-korm-source", RunConnectorConfigKormSource,
                            "CONNECTOR_CONFIG_KORM_SOURCE_DESCRIPTION",
                            "CONNECTOR_CONFIG_KORM_SOURCE_USAGE", kP);
   def.options = KormOptions(
