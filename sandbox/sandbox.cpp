@@ -45,6 +45,7 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddKafkaUserRoutes(*this);
   AddConnectorRoutes(*this);
   AddCertificateRoutes(*this);
+  AddPlatformIamRoutes(*this);
 }
 
 long long Sandbox::Now() {

@@ -102,5 +102,6 @@ void AddKubeRoutes(Sandbox& sb);
 void AddKafkaUserRoutes(Sandbox& sb);
 void AddConnectorRoutes(Sandbox& sb);
 void AddCertificateRoutes(Sandbox& sb);
+void AddPlatformIamRoutes(Sandbox& sb);
 
 }  // namespace lumora::sandbox

@@ -13,6 +13,7 @@
 
 
 #include "sandbox/geo_state.h"
+#include "sandbox/iam_platform_state.h"
 
 #include "sandbox/kube_state.h"
 #include "sandbox/kafkausers_state.h"
@@ -77,6 +78,8 @@ struct ClusterState {
   KafkaUsers kafka_users;
 
   KubeCluster kube;
+
+  PlatformIam iam;
 
   const Broker* FindBroker(int id) const;
   Broker* FindBroker(int id);

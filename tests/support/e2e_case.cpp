@@ -50,6 +50,11 @@ void CheckCase(SandboxProcess& sandbox, const E2ECase& c) {
     LogInPublic(home, sandbox);
   }
   StoreSandboxEndpoints(home, sandbox);
+  if (!c.store.is_null()) {
+    nlohmann::json store = home.ReadPluginStore();
+    store.update(c.store);
+    home.WritePluginStore(store);
+  }
   RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
   EXPECT_EQ(r.stdout_text, c.out);
   EXPECT_EQ(r.stderr_text, c.err);

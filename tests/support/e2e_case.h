@@ -45,6 +45,9 @@ struct E2ECase {
   // kPublicCLI logs in to the public cloud; kPrivateCLI to the private
   // platform (orbctl files, no IAM token).
   std::string cli = kPublicCLI;
+  // Members merged into the plugin's stored settings after the endpoints
+  // ("namespace", "helm-release", "operator-based", ...).
+  nlohmann::json store = nullptr;
 };
 
 // The journal as "METHOD path?query body" lines; the query and the body are

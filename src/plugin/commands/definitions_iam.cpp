@@ -1,12 +1,13 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/iam/iam.h"
 
 namespace lumora::commands {
 
 using namespace defs;
 
 CommandDef GetIAMServiceIDsCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-ids", nullptr, "IAM-SERVICE-IDS_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-ids", RunIAMServiceIDs, "IAM-SERVICE-IDS_DESCRIPTION",
                            "IAM-SERVICE-IDS_USAGE", kP);
   def.options = {
       String(opt::kNamespace, 'n', "IAM-ADD-RELEASE-TO-TEAM_ARG_NAMESPACE", cli),
@@ -16,14 +17,14 @@ CommandDef GetIAMServiceIDsCommand(const std::string& ns, const std::string& cli
 }
 
 CommandDef GetIAMServiceIDCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-id", nullptr, "IAM-SERVICE-ID_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-id", RunIAMServiceID, "IAM-SERVICE-ID_DESCRIPTION",
                            "IAM-SERVICE-ID_USAGE", kP);
   def.options = {String(opt::kName, 'n', "IAM-SERVICE-ID_ARG_SERVICE_ID_NAME", cli)};
   return def;
 }
 
 CommandDef GetIAMAddReleaseToTeamCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-add-release-to-team", nullptr,
+  CommandDef def = Command(ns, cli, "iam-add-release-to-team", RunIAMAddReleaseToTeam,
                            "IAM-ADD-RELEASE-TO-TEAM_DESCRIPTION", "IAM-ADD-RELEASE-TO-TEAM_USAGE",
                            kP);
   def.options = {
@@ -36,7 +37,7 @@ CommandDef GetIAMAddReleaseToTeamCommand(const std::string& ns, const std::strin
 }
 
 CommandDef GetIAMServiceIDCreateCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "iam-service-id-create", nullptr, "IAM-SERVICE-ID-CREATE_DESCRIPTION",
+  CommandDef def = Command(ns, cli, "iam-service-id-create", RunIAMServiceIDCreate, "IAM-SERVICE-ID-CREATE_DESCRIPTION",
                            "IAM-SERVICE-ID-CREATE_USAGE", kP);
   def.options = {
       String(opt::kName, 'n', "IAM-SERVICE-ID-CREATE_ARG_NAME", cli),

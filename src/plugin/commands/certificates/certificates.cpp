@@ -1,9 +1,5 @@
 #include "plugin/commands/certificates/certificates.h"
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -18,6 +14,7 @@
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/certificates.h"
+#include "util/base64.h"
 #include "util/files.h"
 
 namespace lumora::commands {
@@ -26,29 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using i18n::T;
 
-using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
-}
-
-// The text of a standard Base64 value, or nothing when it is not one.
-std::optional<std::string> DecodeBase64(const std::string& text) {
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  size_t size = static_cast<size_t>(n);
-  // EVP_DecodeBlock counts padding as zero bytes.
-  if (text.ends_with("==")) {
-    size -= 2;
-  } else if (text.ends_with("=")) {
-    size -= 1;
-  }
-  out.resize(size);
-  return out;
 }
 
 // The first certificate block's bytes, or the "*_API_FORMAT_ERROR" reason.
@@ -93,29 +70,50 @@ void ReportFileFailure(CommandEnv& env, const std::string& path, const Error& er
 
 }  // namespace
 
+// As PEM readers do: text around blocks, and a block whose body does not
+// decode, are passed over; header lines ("Proc-Type: ...") are skipped.
 std::optional<PemBlock> FirstPemBlock(const std::string& text) {
-  Bio bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())), &BIO_free);
-  if (!bio) return std::nullopt;
-  char* name = nullptr;
-  char* header = nullptr;
-  unsigned char* data = nullptr;
-  long length = 0;
-  if (PEM_read_bio(bio.get(), &name, &header, &data, &length) != 1) return std::nullopt;
-  PemBlock block{name, std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length))};
-  OPENSSL_free(name);
-  OPENSSL_free(header);
-  OPENSSL_free(data);
-  return block;
+  const std::string begin = "-----BEGIN ";
+  size_t at = 0;
+  while ((at = text.find(begin, at)) != std::string::npos) {
+    const size_t line_start = at;
+    at += begin.size();
+    if (line_start > 0 && text[line_start - 1] != '\n') continue;
+    const size_t type_end = text.find("-----", at);
+    const size_t eol = text.find('\n', at);
+    if (type_end == std::string::npos || eol == std::string::npos || type_end > eol) continue;
+    const std::string type = text.substr(at, type_end - at);
+    const std::string end = "-----END " + type + "-----";
+    const size_t end_at = text.find(end, eol);
+    if (end_at == std::string::npos) return std::nullopt;
+    std::string body;
+    size_t line = eol + 1;
+    bool in_headers = true;
+    while (line < end_at) {
+      size_t next = text.find('\n', line);
+      if (next == std::string::npos || next > end_at) next = end_at;
+      std::string_view content(text.data() + line, next - line);
+      if (in_headers && content.find(':') != std::string_view::npos) {
+        line = next + 1;
+        continue;
+      }
+      in_headers = false;
+      for (char c : content) {
+        if (c != ' ' && c != '\t' && c != '\r') body += c;
+      }
+      line = next + 1;
+    }
+    if (std::optional<std::string> bytes = DecodeBase64Std(body)) return PemBlock{type, std::move(*bytes)};
+    at = end_at;
+  }
+  return std::nullopt;
 }
 
 std::string EncodePem(const std::string& type, const std::string& bytes) {
-  Bio bio(BIO_new(BIO_s_mem()), &BIO_free);
-  if (!bio) return "";
-  PEM_write_bio(bio.get(), type.c_str(), "", reinterpret_cast<const unsigned char*>(bytes.data()),
-                static_cast<long>(bytes.size()));
-  char* data = nullptr;
-  const long size = BIO_get_mem_data(bio.get(), &data);
-  return std::string(data, static_cast<size_t>(size));
+  const std::string body = EncodeBase64Std(bytes);
+  std::string pem = "-----BEGIN " + type + "-----\n";
+  for (size_t i = 0; i < body.size(); i += 64) pem += body.substr(i, 64) + "\n";
+  return pem + "-----END " + type + "-----\n";
 }
 
 std::string SignedCertificatePath(const std::string& absolute_input) {
@@ -161,7 +159,8 @@ void RunCertificates(CommandEnv& env) {
   if (Status failed = WriteOutputFile(path, content, 0666, &error_number)) {
     return ReportFileFailure(env, path, *failed, error_number);
   }
-  if (auto password = DecodeBase64(download->header.Get("Truststore-Password"))) {
+  const std::string encoded_password = download->header.Get("Truststore-Password");
+  if (auto password = DecodeBase64Std(encoded_password); password && !encoded_password.empty()) {
     env.ui.Print(T("CERTS_PASSWORD", {{"Password", *password}}));
   }
   env.ui.Print(T("CERTS_DOWNLOADED_SUCCESSFULLY", {{"Filename", path}}));
