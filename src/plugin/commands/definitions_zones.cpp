@@ -1,12 +1,13 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/definition_builders.h"
+#include "plugin/commands/zones/zones.h"
 
 namespace lumora::commands {
 
 using namespace defs;
 
 CommandDef GetZonesCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "zones", nullptr, "ZONES_DESCRIPTION", "ZONES_USAGE", kP);
+  CommandDef def = Command(ns, cli, "zones", RunZones, "ZONES_DESCRIPTION", "ZONES_USAGE", kP);
   def.options = {
       Bool(opt::kTopicNames, "ZONES_FULL_TOPIC_NAME_FLAG", cli),
       String(opt::kTopics, "ZONES_TOPICS_FLAG", cli),

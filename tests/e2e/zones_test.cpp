@@ -1,0 +1,196 @@
+// `zones` against the sandbox's Kubernetes API and admin API: a cluster on
+// three zones (one of three nodes, one of one, one of two) and a node
+// without a zone, with its options and failure paths.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/lm_support.h"
+
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace lumora::testing {
+namespace {
+
+using nlohmann::json;
+
+json Node(const std::string& name, const std::string& zone, const std::string& ip, std::string zk = "",
+          std::string kafka = "true") {
+  json labels = {{"kubernetes.io/hostname", name}};
+  if (!zone.empty()) labels["failure-domain.beta.kubernetes.io/zone"] = zone;
+  if (!zk.empty()) labels["node-role.kubernetes.io/zk"] = zk;
+  if (!kafka.empty()) labels["node-role.kubernetes.io/kafka"] = kafka;
+  return {{"metadata", {{"name", name}, {"labels", labels}}},
+          {"status", {{"addresses", {{{"type", "InternalIP"}, {"address", ip}}}}}}};
+}
+
+json Pod(const std::string& name, const std::string& ip, const std::string& ready = "True") {
+  return {{"metadata", {{"name", name}, {"namespace", "kafka"}}},
+          {"status", {{"hostIP", ip}, {"conditions", {{{"type", "Ready"}, {"status", ready}}}}}}};
+}
+
+// eu-1: n1 n2 n3; eu-2: n4; eu-3: n5 n6; no zone: n7. Brokers 0, 1 and 2
+// are known to the admin API; 7 is not. Broker 1's node is unreachable.
+json ThreeZones(const std::string& n1_zk_label = "true") {
+  return {{"namespaces", {"kafka"}},
+          {"nodes", {Node("n1", "eu-1", "10.0.0.1", n1_zk_label), Node("n2", "eu-1", "10.0.0.2"),
+                     Node("n3", "eu-1", "10.0.0.3", "false", ""), Node("n4", "eu-2", "10.0.0.4"),
+                     Node("n5", "eu-3", "10.0.0.5"), Node("n6", "eu-3", "10.0.0.6", "", ""),
+                     Node("n7", "", "10.0.0.7")}},
+          {"objects",
+           {{"pods", {Pod("dev-norvane-lm-kafka-sts-0", "10.0.0.1"), Pod("dev-norvane-lm-zookeeper-sts-0", "10.0.0.1"),
+                      Pod("dev-norvane-lm-kafka-sts-1", "10.0.0.2", "Unknown"),
+                      Pod("dev-norvane-lm-kafka-sts-7", "10.0.0.4"), Pod("dev-norvane-lm-kafka-sts-2", "10.0.0.5"),
+                      Pod("dev-norvane-lm-ui-deploy-5c7", "10.0.0.5"), Pod("dev-norvane-lm-rest-deploy-9f1", "10.0.0.6"),
+                      Pod("other-app", "10.0.0.7")}}}}};
+}
+
+struct ZonesCase {
+  std::string title;
+  std::vector<std::string> args;  // after "zones"
+  json cluster = ThreeZones();
+  std::vector<std::string> requests;  // checked when given
+  std::string out, err;
+  int status = 0;
+  bool operator_based = false;
+  std::function<void(TempHome&, EnvVars&)> prepare;
+  std::vector<FaultSpec> faults;
+};
+
+class ZonesE2E : public SandboxSuite {
+ protected:
+  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+
+  void Check(const ZonesCase& c) {
+    SCOPED_TRACE(c.title);
+    auto& sb = Sandbox();
+    sb.Reset("empty");
+    ASSERT_EQ(sb.Call("POST", "/_sandbox/kube", c.cluster.dump()).status, 200);
+    // Three topics over two pages: the last page must be read too.
+    sb.CallAuthorized("POST", "/admin/topics", R"({"name":"orders","partition_count":2,"replication_factor":3})");
+    sb.CallAuthorized("POST", "/admin/topics", R"({"name":"payments-eu","partition_count":1,"replication_factor":2})");
+    sb.CallAuthorized("POST", "/admin/topics", R"({"name":"audit","partition_count":1,"replication_factor":1})");
+    sb.Settings({{"auth", "private"}, {"default_per_page", 2}});
+    TempHome home;
+    const IssuedToken token = LogInPrivate(home, sb);
+    home.WritePluginStore({{"endpoints", {{"api-url", sb.BaseUrl()}, {"clientauth-url", ""}, {"schema-reg-url", ""}}},
+                           {"helm-release", "dev"}, {"namespace", "kafka"}, {"operator-based", c.operator_based}});
+    std::filesystem::create_directories(home.Dir() + "/.kube");
+    std::ofstream(home.Dir() + "/.kube/config")
+        << "apiVersion: v1\nkind: Config\ncurrent-context: c\nclusters:\n- name: c\n  cluster:\n    server: "
+        << sb.BaseUrl() << "\nusers:\n- name: u\n  user:\n    token: " << token.access_token
+        << "\ncontexts:\n- name: c\n  context:\n    cluster: c\n    user: u\n";
+    EnvVars env = home.Env();
+    if (c.prepare) c.prepare(home, env);
+    for (const auto& f : c.faults) sb.Fault(f);
+    sb.ClearJournal();
+    std::vector<std::string> args{"zones"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunLumora(args, env);
+    EXPECT_EQ(r.stdout_text, c.out);
+    EXPECT_EQ(r.stderr_text, c.err);
+    EXPECT_EQ(r.exit_status, c.status);
+    if (!c.requests.empty()) EXPECT_EQ(JournalRequests(sb.Journal()), c.requests);
+  }
+};
+
+TEST_F(ZonesE2E, Table) {
+  const ZonesCase cases[] = {
+      {.title = "three zones",
+       .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
+                    "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
+                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit", "GET /ui/topics/orders",
+                    "GET /ui/topics/payments-eu"},
+       .out =
+              "                   |-----                 eu-1                  -----|   eu-2              |-----                 eu-3         \n"
+              "Nodes                    n1                n2                n3                n4                n5                n6          \n"
+              "Zookeeper                [*]                                                                                                   \n"
+              "Kafka                    [U]               [D]                                 [X]               [U]                           \n"
+              "AccessController                                                                                                               \n"
+              "Collector                                                                                                                      \n"
+              "Edge Proxy                                                                                                                     \n"
+              "Elastic                                                                                                                        \n"
+              "Index Manager                                                                                                                  \n"
+              "Rest Admin                                                                                                          *          \n"
+              "Rest Producer                                                                                                                  \n"
+              "Rest Proxy                                                                                                                     \n"
+              "Schema Registry                                                                                                                \n"
+              "UI                                                                                                *                            \n"
+              "Brokers              [0:zone-1]        [1:zone-2]                          [7:Unknown]       [2:zone-3]                        \n"
+              "audit:0                                                                                         L/ISR           \n"
+              "orders:0                L/ISR              ISR                                                   ISR            \n"
+              "orders:1                 ISR              L/ISR                                                  ISR            \n"
+              "payments-e...:0                           L/ISR                                                  ISR            \n"
+              "OK\n"},
+      {.title = "show default, topics only, full names, filtered", .args = {"--show-default", "--topics-only", "--topic-names", "--topics", "orders,pay.*"}, .out =
+              "                default           |-----                 eu-1                  -----|   eu-2              |-----                 eu-3         \n"
+              "Nodes                 n7                n1                n2                n3                n4                n5                n6          \n"
+              "Brokers                             [0:zone-1]        [1:zone-2]                          [7:Unknown]       [2:zone-3]                        \n"
+              "orders:0                               L/ISR              ISR                                                   ISR            \n"
+              "orders:1                                ISR              L/ISR                                                  ISR            \n"
+              "payments-eu:0                                            L/ISR                                                  ISR            \n"
+              "OK\n"},
+      {.title = "pods only, coloured", .args = {"--pods-only"}, .out =
+              "\x1B[1m\x1B[0m                   \x1B[1m|-----\x1B[0m            \x1B[1m     eu-1      \x1B[0m   \x1B[1m         -----|\x1B[0m   \x1B[1meu-2\x1B[0m              \x1B[1m|-----\x1B[0m            \x1B[1m     eu-3      \x1B[0m   \n"
+              "\x1B[36;1mNodes\x1B[0m                    n1                n2                n3                n4                n5                n6          \n"
+              "\x1B[36;1mZookeeper\x1B[0m                [*]                                                                                                   \n"
+              "\x1B[36;1mKafka\x1B[0m              \x1B[32;1m      [U]      \x1B[0m   \x1B[31;1m      [D]      \x1B[0m                     \x1B[31;1m      [X]      \x1B[0m   \x1B[32;1m      [U]      \x1B[0m                     \n"
+              "\x1B[36;1mAccessController\x1B[0m                                                                                                               \n"
+              "\x1B[36;1mCollector\x1B[0m                                                                                                                      \n"
+              "\x1B[36;1mEdge Proxy\x1B[0m                                                                                                                     \n"
+              "\x1B[36;1mElastic\x1B[0m                                                                                                                        \n"
+              "\x1B[36;1mIndex Manager\x1B[0m                                                                                                                  \n"
+              "\x1B[36;1mRest Admin\x1B[0m                                                                                                          *          \n"
+              "\x1B[36;1mRest Producer\x1B[0m                                                                                                                  \n"
+              "\x1B[36;1mRest Proxy\x1B[0m                                                                                                                     \n"
+              "\x1B[36;1mSchema Registry\x1B[0m                                                                                                                \n"
+              "\x1B[36;1mUI\x1B[0m                                                                                                *                            \n"
+              "\x1B[36;1mBrokers\x1B[0m              [0:zone-1]        [1:zone-2]                          [7:Unknown]       [2:zone-3]                        \n"
+              "\x1B[32;1mOK\x1B[0m\n",
+       .prepare = [](TempHome&, EnvVars& env) { env["NVCLOUD_COLOR"] = "true"; }},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+TEST_F(ZonesE2E, Failures) {
+  FaultSpec nodes_down;
+  nodes_down.path = "/api/v1/nodes";
+  nodes_down.status = 403;
+  nodes_down.body = R"({"kind":"Status","apiVersion":"v1","status":"Failure","message":"nodes is forbidden: User \"me\" cannot list resource \"nodes\"","reason":"Forbidden","code":403})";
+  const ZonesCase cases[] = {
+      {.title = "operator-based installation", .out = "", .err =
+              "FAILED\n"
+              "This command is not supported in Lumora v10.0 and later.\n"
+              "\n", .status = 1, .operator_based = true},
+      {.title = "role label that is not a boolean", .cluster = ThreeZones("yes"), .out = "", .err =
+              "FAILED\n"
+              "Lumora API request failed:\n"
+              "strconv.ParseBool: parsing \"yes\": invalid syntax\n"
+              "\n", .status = 1},
+      {.title = "invalid topic pattern", .args = {"--topics", "ok,a("}, .out = "", .err =
+              "FAILED\n"
+              "The supplied topic name was not a valid regex:\n"
+              "error parsing regexp: missing ): a(: `a(`\n"
+              "\n", .status = 1},
+      {.title = "nodes cannot be listed", .out = "", .err =
+              "FAILED\n"
+              "Lumora API request failed:\n"
+              "nodes is forbidden: User \"me\" cannot list resource \"nodes\"\n"
+              "\n", .status = 1, .faults = {nodes_down}},
+      {.title = "no Kubernetes configuration", .out = "",
+       .err = kFailed + "Configuring Kubernetes client failed:\nopen /nonexistent/kubeconfig: No such file or "
+                        "directory\nYou may need to run 'orbctl login'\n\n",
+       .status = 1,
+       .prepare = [](TempHome&, EnvVars& env) { env["KUBECONFIG"] = "/nonexistent/kubeconfig"; }},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
+}  // namespace lumora::testing
