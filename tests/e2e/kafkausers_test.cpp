@@ -163,6 +163,18 @@ TEST_F(KafkaUsersE2E, CreatingAUser) {
        {R"(POST /strimzi/ui/kafkauser {"name":"alice","canConsume":false,"canProduce":true,"canCreate":false,)"
         R"("authentication":"tls","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
         R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
+      {"the service knows no such user", {"kafka-user-create", "-n", "alice", "-a", "tls", "-p", "-t", "orders"}, "",
+       [](const SandboxProcess& sb) {
+         sb.Fault({.path = "/strimzi/ui/kafkauser", .status = 404,
+                   .body = R"({"error_code":404,"message":"Not found"})"});
+       },
+       "",
+       kApiFailure + "Error response from server. Status code: 404. Not found\n"
+                     "KafkaUser alice was not found.\nUnable to create KafkaUser alice.\n\n",
+       1,
+       {R"(POST /strimzi/ui/kafkauser {"name":"alice","canConsume":false,"canProduce":true,"canCreate":false,)"
+        R"("authentication":"tls","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
+        R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
       {"name the service refuses", {"kafka-user-create", "-n", "Alice", "-a", "tls", "-p", "-t", "orders"}, "",
        nullptr, "",
        kApiFailure + "Error response from server. Status code: 400. Invalid KafkaUser name 'Alice': use lower-case "
@@ -279,6 +291,16 @@ TEST_F(KafkaUsersE2E, AddingAnACL) {
                      "There was a problem checking if the KafkaUser 'order-writer' already exists: Error response "
                      "from server. Status code: 500. etcd timeout\n\n",
        1, {get}},
+      {"the user is gone before the write", {"kafka-user-acl-add", "-n", "order-writer", "-g", "g1", "-o", "read"}, "",
+       Both(Demo(),
+            [](const SandboxProcess& sb) {
+              sb.Fault({.path = "/strimzi/kafkauser/order-writer", .method = "PATCH", .status = 404,
+                        .body = R"({"error_code":404,"message":"KafkaUser order-writer not found."})"});
+            }),
+       "",
+       kApiFailure + "Error response from server. Status code: 404. KafkaUser order-writer not found.\n"
+                     "KafkaUser order-writer was not found.\nFailed to add ACL to user order-writer.\n\n",
+       1, {get, patch + seeded + "," + Acl("group", "g1", "literal", "Read") + "]}}"}},
       {"the write fails", {"kafka-user-acl-add", "-n", "order-writer", "-g", "g1", "-o", "read"}, "",
        Both(Demo(),
             [](const SandboxProcess& sb) {

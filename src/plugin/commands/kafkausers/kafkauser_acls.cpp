@@ -150,7 +150,7 @@ void WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkause
                const std::vector<models::Acl>& acls, const char* fail_id, const char* ok_id) {
   const auto answer = api::kafkausers::ModifyUser(env.client, info.Principal, user.Authentication, "simple", acls);
   if (!answer) {
-    std::string meaning = HasCode(answer, "404") ? T("KAFKAUSER_NOT_FOUND") + "\n" : "";
+    std::string meaning = HasCode(answer, "404") ? T("KAFKAUSER_NOT_FOUND", {{"Name", info.Principal}}) + "\n" : "";
     return FailWith(env, answer.error(), meaning + T(fail_id, {{"Name", info.Principal}}));
   }
   if (env.config.Json) {

@@ -208,7 +208,7 @@ void RunKafkaUserCreate(CommandEnv& env) {
     } else if (HasCode(answer, "401")) {
       meaning = T("UNAUTHENTICATED");
     } else {
-      if (HasCode(answer, "404")) meaning = T("KAFKAUSER_NOT_FOUND") + "\n";
+      if (HasCode(answer, "404")) meaning = T("KAFKAUSER_NOT_FOUND", {{"Name", request->Name}}) + "\n";
       meaning += T("KAFKAUSER_CREATE_FAIL", {{"Name", request->Name}});
     }
     return FailWith(env, answer.error(), meaning);
