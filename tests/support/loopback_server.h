@@ -17,7 +17,7 @@
 
 #include <chrono>
 
-#include "hostsdk/http/http.h"
+#include "hostsdk/http/curl_transport.h"
 #include <mutex>
 #include <string>
 #include <thread>

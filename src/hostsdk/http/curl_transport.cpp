@@ -1,11 +1,11 @@
 // The one place that talks to libcurl.
-#include "hostsdk/http/curl_api.h"
+#include "hostsdk/http/curl_transport.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
-#include "hostsdk/http/http.h"
+#include "hostsdk/http/curl_api.h"
 
 namespace lumora::hostsdk::http {
 namespace {

@@ -1,5 +1,7 @@
 #include "hostsdk/http/http.h"
 
+#include "hostsdk/http/curl_transport.h"
+
 namespace lumora::hostsdk::http {
 
 Expected<Response> Client::Do(Request& request) const {

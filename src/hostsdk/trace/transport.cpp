@@ -4,6 +4,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "hostsdk/http/curl_transport.h"
 #include "hostsdk/i18n/i18n.h"
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/trace/logger.h"

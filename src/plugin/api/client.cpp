@@ -1,5 +1,6 @@
 #include "plugin/api/client.h"
 
+#include "hostsdk/http/curl_transport.h"
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/transport.h"
 #include "plugin/api/common/api_error.h"

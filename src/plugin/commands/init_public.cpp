@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "hostsdk/common/rest/request.h"
+#include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/http.h"
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/common/api_error.h"

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "support/loopback_server.h"
+#include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/urlenc.h"
 
 namespace lumora::hostsdk::http {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hostsdk/common/rest/client.h"
+#include "hostsdk/http/curl_transport.h"
 #include "support/loopback_server.h"
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/trace/logger.h"

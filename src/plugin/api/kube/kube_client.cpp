@@ -1,5 +1,6 @@
 #include "plugin/api/kube/kube_client.h"
 
+#include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/urlenc.h"
 #include "hostsdk/trace/transport.h"
 
