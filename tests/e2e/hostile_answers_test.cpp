@@ -195,9 +195,9 @@ TEST_F(HostileAnswersE2E, WriteRedirectedToAReadFailsInsteadOfReportingSuccess) 
   }
 }
 
-// An answer far larger than any admin answer is refused without holding it,
-// and a large one within the bound is traced only in part.
-TEST_F(HostileAnswersE2E, OversizedAnswerIsRefusedAndLargeOnesAreTracedInPart) {
+// An answer far larger than any admin answer is refused without holding it;
+// a large one within the bound is traced only in part.
+TEST_F(HostileAnswersE2E, OversizedAnswerIsRefusedInBoundedMemory) {
   TempHome home;
   LogIn(home);
   Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = R"({"name":"orders"})",
@@ -208,14 +208,18 @@ TEST_F(HostileAnswersE2E, OversizedAnswerIsRefusedAndLargeOnesAreTracedInPart) {
   EXPECT_THAT(big.stderr_text, StartsWith("FAILED\n"));
   EXPECT_THAT(big.stderr_text, HasSubstr("the answer is larger than 32 MiB"));
   EXPECT_EQ(big.exit_status, 1);
+}
 
+TEST_F(HostileAnswersE2E, LargeAnswerIsTracedInPart) {
+  TempHome home;
+  LogIn(home);
   Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = R"({"name":"orders","password":"pw-SECRET")",
                    .pad_bytes = 1 << 20});
   EnvVars env = home.Env();
   env["NVCLOUD_TRACE"] = "true";
   const RunResult traced = Run({"topic", "orders", "--json"}, env);
   EXPECT_LT(traced.stderr_text.size(), size_t{200} << 10);
-  EXPECT_THAT(traced.stderr_text, HasSubstr(" MORE BYTES NOT SHOWN]"));
+  EXPECT_THAT(traced.stderr_text, HasSubstr(" MORE BYTES NOT SHOWN]")) << traced.stderr_text.substr(0, 3000);
   EXPECT_EQ(traced.stderr_text.find("SECRET"), std::string::npos);
 }
 
