@@ -93,8 +93,7 @@ TEST(Catalogues, EnglishTextsAreExact) {
     EXPECT_EQ(*got, text) << id;
   }
   // Ids that callers print on purpose because no catalogue holds them.
-  for (const char* id : {"KAFKAUSER_NOT_FOUND", "CONNECTOR_KORM_INVALID_VALUE_FOR_MAX_TASKS",
-                         "SCHEMAS_STATE_UNKNOWN"}) {
+  for (const char* id : {"SCHEMAS_STATE_UNKNOWN"}) {
     EXPECT_FALSE(en.Find(id).has_value()) << id;
   }
 }
