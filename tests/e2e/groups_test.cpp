@@ -3,32 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "e2e/table_text.h"
 #include "support/lm_support.h"
 
 namespace lumora::testing {
 namespace {
-
-// Rows laid out as the terminal table lays them out: each cell but the last
-// padded to its column's width, every cell followed by three blanks.
-std::string Table(const std::vector<std::vector<std::string>>& rows) {
-  std::vector<size_t> widths;
-  for (const auto& row : rows) {
-    widths.resize(std::max(widths.size(), row.size()));
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-  }
-  std::string text;
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) {
-      text += row[i];
-      if (i + 1 < row.size()) text += std::string(widths[i] - row[i].size(), ' ');
-      text += "   ";
-    }
-    text += "\n";
-  }
-  return text;
-}
 
 const std::vector<std::string> kLagHeader = {"Topic", "Partition", "Current offset", "End offset",
                                              "Offset lag", "Client", "Consumer", "Host"};
@@ -46,14 +25,6 @@ const std::string kInventorySync =
                                                     {"inventory", "2", "38537", "77074", "38537", "", "", ""},
                                                     {"inventory", "3", "38556", "77111", "38555", "", "", ""}}) +
     "OK\n";
-
-// The command's help, as `--help` shows it (and as a usage failure shows it
-// after the FAILED block).
-std::string HelpOf(const std::string& command, const std::string& cli = kPublicCLI) {
-  TempHome home;
-  home.WriteHostConfig({.cloud_name = cli});
-  return RunLumora({command, "--help"}, home.Env()).stdout_text;
-}
 
 // A GroupDetail the service might send: a fault answering 200 with `body`.
 CaseSetup Answering(const std::string& path, const std::string& body) {
