@@ -40,6 +40,22 @@ CaseSetup Demo() {
   return Both(Seeded("demo"), Called("POST", "/_sandbox/schemas/clock", R"({"now":"2022-01-02T03:04:05Z"})"));
 }
 
+const std::string kOddList =
+    R"([{"id":"odd","name":"Odd","state":{"state":"active","comment":""},"enabled":true,)"
+    R"("latest":{"id":0,"name":"","date":"yesterday","state":{"state":"active","comment":""},"enabled":true}}])";
+
+// The registry's listing answered with `body` instead.
+CaseSetup Answering(int status, const std::string& body) {
+  return [status, body](const SandboxProcess& sb) {
+    FaultSpec f;
+    f.path = "/schemas";
+    f.method = "GET";
+    f.status = status;
+    f.body = body;
+    sb.Fault(f);
+  };
+}
+
 std::string Failed(const std::string& text) { return kFailed + text + "\n\n"; }
 
 std::string APIFailure(const std::string& code, const std::string& message) {
@@ -99,8 +115,28 @@ TEST_F(SchemasE2E, Listing) {
        {"GET /schemas"}},
       {"empty registry", {"schemas"}, "", nullptr, "No schemas were found.\nOK\n", "", 0, {"GET /schemas"}},
       {"an argument", {"schemas", "extra"}, "", Demo(), "", Failed("Incorrect usage."), 1, {}},
+      {"a latest version with ID 0 and a date that does not parse",
+       {"schemas"},
+       "",
+       Answering(200, kOddList),
+       "Schema   State    Latest version   Latest version ID   Updated   \n"
+       "Odd      active                                        yesterday   \n"
+       "OK\n",
+       "",
+       0,
+       {"GET /schemas"}},
+      {"a registry without the listing",
+       {"schemas"},
+       "",
+       Answering(404, R"({"error_code":404,"message":"Not found"})"),
+       "No schemas were found.\n",
+       Failed(APIFailure("404", "Not found")),
+       1,
+       {"GET /schemas"}},
   };
   for (const E2ECase& c : cases) Check(Private(c));
+  // The registry commands exist on private installations only.
+  Check({"the public cloud", {"schemas"}, "", Demo(), "", "No help topic for 'schemas'\n", 3, {}});
 }
 
 TEST_F(SchemasE2E, Showing) {
