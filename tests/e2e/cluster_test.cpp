@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "e2e/installation_case.h"
 #include "e2e/table_text.h"
 #include "support/lm_support.h"
 
@@ -26,27 +27,6 @@ const std::string kClusterHead =
 // dynamic default, the broker's own dynamic value and a sensitive default.
 const std::string kFourKeys = "/^(broker.id|min.insync|num.io|ssl)/";
 const std::string kFourKeysQuery = "config_filter=%2F%5E%28broker.id%7Cmin.insync%7Cnum.io%7Cssl%29%2F&verbose=true";
-
-// Runs a case as CheckCase does, on an installation that `init` found to be
-// operator-based.
-void CheckOperatorBased(SandboxProcess& sb, const E2ECase& c) {
-  SCOPED_TRACE(c.title + " (operator-based)");
-  sb.Reset("empty");
-  if (c.setup) c.setup(sb);
-  sb.Settings({{"auth", "private"}});
-  sb.ClearJournal();
-  TempHome home;
-  LogInPrivate(home, sb);
-  StoreSandboxEndpoints(home, sb);
-  nlohmann::json store = home.ReadPluginStore();
-  store["operator-based"] = true;
-  home.WritePluginStore(store);
-  RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-  EXPECT_EQ(r.stdout_text, c.out);
-  EXPECT_EQ(r.stderr_text, c.err);
-  EXPECT_EQ(r.exit_status, c.status);
-  EXPECT_THAT(JournalRequests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
-}
 
 // A private home logged in to the sandbox, for commands that build on each
 // other.
@@ -379,7 +359,10 @@ TEST_F(ClusterE2E, OperatorBasedInstallations) {
        .out = "Entity configuration updated.\nOK\n",
        .requests = {R"(PATCH /admin/entities/users/alice/client-default/configs [{"name":"request_percentage","value":"50"}])"}},
   };
-  for (const E2ECase& c : cases) CheckOperatorBased(Sandbox(), c);
+  for (E2ECase c : cases) {
+    c.cli = kPrivateCLI;
+    CheckOn(Sandbox(), Installation::kOperatorBased, c);
+  }
 }
 
 // Cluster and entity configuration belong to private installations: on the
