@@ -108,19 +108,23 @@ TEST_F(GroupsE2E, ShowingAGroup) {
   // Offsets out of order and partitions past 9: rows by topic, then by
   // partition as a number. Partition 2 of "b" has an offset but no member;
   // partition 3 is assigned (twice: the later member wins) but has no
-  // offset yet.
+  // offset yet. Lags past the range of an offset stay exact.
   const std::string mixed_body = R"({"group_id":"mixed","state":"PreparingRebalance",
       "members":[{"consumer_id":"c-1","client_id":"app","host":"/10.0.0.1","assignments":[{"topic":"b","partition":10},{"topic":"b","partition":3}]},
                  {"consumer_id":"c-2","client_id":"app","host":"/10.0.0.2","assignments":[{"topic":"b","partition":3}]}],
       "offsets":[{"topic":"b","partition":10,"current_offset":5,"end_offset":9},
                  {"topic":"b","partition":2,"current_offset":7,"end_offset":7},
-                 {"topic":"a","partition":1,"current_offset":0,"end_offset":12}]})";
+                 {"topic":"a","partition":1,"current_offset":0,"end_offset":12},
+                 {"topic":"c","partition":1,"current_offset":5,"end_offset":3},
+                 {"topic":"c","partition":0,"current_offset":-1,"end_offset":9223372036854775807}]})";
   const std::string mixed = GroupHeader("mixed", "PreparingRebalance") +
                             Table({kLagHeader,
                                    {"a", "1", "0", "12", "12", "", "", ""},
                                    {"b", "2", "7", "7", "0", "", "", ""},
                                    {"b", "3", "", "0", "", "app", "c-2", "/10.0.0.2"},
-                                   {"b", "10", "5", "9", "4", "app", "c-1", "/10.0.0.1"}}) +
+                                   {"b", "10", "5", "9", "4", "app", "c-1", "/10.0.0.1"},
+                                   {"c", "0", "-1", "9223372036854775807", "9223372036854775808", "", "", ""},
+                                   {"c", "1", "5", "3", "-2", "", "", ""}}) +
                             "OK\n";
   const E2ECase cases[] = {
       {"members and offsets", {"group", "shipping-tracker"}, "", Seeded("demo"), shipping, "", 0,

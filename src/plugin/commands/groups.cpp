@@ -59,6 +59,15 @@ struct ConsumerRow {
   std::string host;
 };
 
+// The end offset minus the current one, exact for any two offsets a server
+// may send (their difference can pass the range of either).
+std::string LagText(int64_t end, int64_t current) {
+  const uint64_t end_bits = static_cast<uint64_t>(end);
+  const uint64_t current_bits = static_cast<uint64_t>(current);
+  if (end >= current) return std::to_string(end_bits - current_bits);
+  return "-" + std::to_string(current_bits - end_bits);
+}
+
 // Keyed by topic, then partition as a number, so the table comes out in
 // the same order on every run.
 using ConsumerRows = std::map<std::pair<std::string, int64_t>, ConsumerRow>;
@@ -68,7 +77,7 @@ ConsumerRows BuildConsumerRows(const models::GroupDetail& group) {
   for (const models::Offset& offset : models::Items(group.Offsets)) {
     rows[{offset.Topic, offset.Partition}] =
         ConsumerRow{std::to_string(offset.CurrentOffset), std::to_string(offset.EndOffset),
-                    std::to_string(offset.EndOffset - offset.CurrentOffset), "", "", ""};
+                    LagText(offset.EndOffset, offset.CurrentOffset), "", "", ""};
   }
   for (const models::Member& member : models::Items(group.Members)) {
     for (const models::Assignment& assignment : models::Items(member.Assignments)) {
