@@ -11,6 +11,7 @@
 #include "plugin/commands/kafkausers/kafkausers.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
+#include "plugin/models/acls.h"
 
 namespace lumora::commands {
 namespace {
@@ -26,14 +27,8 @@ constexpr std::array<std::string_view, 8> kTopicOperations = {
 constexpr std::array<std::string_view, 3> kGroupOperations = {"Delete", "Describe", "Read"};
 constexpr std::array<std::string_view, 2> kTxnidOperations = {"Describe", "Write"};
 
-struct KafkaACLInfo {
-  std::string Principal;
-  std::string ResourceType;
-  std::string ResourceName;
-  std::string Operation;
-  std::string ResourcePatternType;
-  std::string Hosts;
-};
+// The request parsed from the command line.
+using models::KafkaACLInfo;
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
