@@ -25,7 +25,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Upper-case words with underscores or hyphens that are not messages.
-const std::set<std::string> kNotMessages = {"LC_ALL", "LC_MESSAGES", "ORBCTL_HOME", "ORBCTL_TRACE"};
+const std::set<std::string> kNotMessages = {"LC_ALL", "LC_MESSAGES", "ORBCTL_HOME", "ORBCTL_TRACE",
+                                           "LUMORA_SCHEMA_IMPORT_PAUSE_MS"};
 
 TEST(MessageIds, EveryIdInTheCodeIsInTheEnglishCatalogue) {
   const fs::path root = SourceDir();
