@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <stdexcept>
 
 namespace lumora::hostsdk::rest {
 namespace {
@@ -49,18 +50,35 @@ nlohmann::json ScalarToJson(const YAML::Node& node) {
   return s;
 }
 
-nlohmann::json YamlToJson(const YAML::Node& node) {
+// An alias may point at a node that holds it (&a [*a]) or repeat a large
+// node many times over; converted naively, the first never ends and the
+// second grows without bound. The conversion stops at a depth and a node
+// count no admin answer comes near.
+struct YamlBudget {
+  static constexpr int kMaxDepth = 256;
+  static constexpr size_t kMaxNodes = size_t{1} << 20;
+  size_t nodes = 0;
+};
+
+struct YamlTooLarge : std::runtime_error {
+  YamlTooLarge() : std::runtime_error("yaml: document nested too deeply or too large") {}
+};
+
+nlohmann::json YamlToJson(const YAML::Node& node, YamlBudget& budget, int depth) {
+  if (depth > YamlBudget::kMaxDepth || ++budget.nodes > YamlBudget::kMaxNodes) throw YamlTooLarge();
   switch (node.Type()) {
     case YAML::NodeType::Scalar:
       return ScalarToJson(node);
     case YAML::NodeType::Sequence: {
       auto arr = nlohmann::json::array();
-      for (const auto& item : node) arr.push_back(YamlToJson(item));
+      for (const auto& item : node) arr.push_back(YamlToJson(item, budget, depth + 1));
       return arr;
     }
     case YAML::NodeType::Map: {
       auto obj = nlohmann::json::object();
-      for (const auto& kv : node) obj[kv.first.Scalar()] = YamlToJson(kv.second);
+      for (const auto& kv : node) {
+        obj[kv.first.IsScalar() ? kv.first.Scalar() : std::string()] = YamlToJson(kv.second, budget, depth + 1);
+      }
       return obj;
     }
     default:
@@ -137,7 +155,14 @@ Status Destination::DecodeYaml(std::string_view body) const {
     *text_ = doc.Scalar();
     return std::nullopt;
   }
-  return Assign(YamlToJson(doc));
+  nlohmann::json value;
+  try {
+    YamlBudget budget;
+    value = YamlToJson(doc, budget, 0);
+  } catch (const std::exception& e) {
+    return Error{e.what()};
+  }
+  return Assign(value);
 }
 
 }  // namespace lumora::hostsdk::rest

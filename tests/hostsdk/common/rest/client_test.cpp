@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "hostsdk/http/loopback_server.h"
+#include "support/loopback_server.h"
 
 namespace lumora::hostsdk::rest {
 namespace {
@@ -99,6 +99,29 @@ TEST_F(RestClientTest, SuccessBodiesDecodeAsJsonOrYaml) {
   Reply bad = client_.Do(GetRequest(server_.Url("/bad-json")), &doc);
   ASSERT_TRUE(bad.error);
   EXPECT_THAT(bad.error->message, HasSubstr("parse error"));
+}
+
+// YAML whose aliases point back at themselves or repeat a node ten million
+// times, and a stray flow entry: each fails at once instead of recursing,
+// growing or looping without end.
+TEST(YamlDecodeTest, HostileDocumentsFailInBoundedTime) {
+  std::string laughs = "a: &a [x,x,x,x,x,x,x,x,x,x]\n";
+  for (char c = 'b'; c <= 'h'; ++c) {
+    laughs += std::string(1, c) + ": &" + std::string(1, c) + " [";
+    for (int i = 0; i < 10; ++i) laughs += std::string(i ? "," : "") + "*" + std::string(1, static_cast<char>(c - 1));
+    laughs += "]\n";
+  }
+  for (const std::string& body : {std::string("&a [*a]"), std::string("&m {k: *m}"), laughs}) {
+    SCOPED_TRACE(body);
+    nlohmann::json value;
+    const Status failed = Destination(&value).DecodeYaml(body);
+    ASSERT_TRUE(failed);
+    EXPECT_THAT(failed->message, HasSubstr("nested too deeply or too large"));
+  }
+  nlohmann::json value;
+  EXPECT_EQ(Destination(&value).DecodeYaml("# nothing\n\n")->message, "empty response body");
+  EXPECT_FALSE(Destination(&value).DecodeYaml(",0"));
+  EXPECT_TRUE(value.is_null());
 }
 
 TEST_F(RestClientTest, EmptyBodyNeedsNoDestination) {
