@@ -10,10 +10,10 @@ inline constexpr const char* kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 // Masks secrets in a trace or log text:
 // - lines "Name: value" whose name is a secret header name (below);
 // - password, token, apikey, api_key, api-key, passcode and secret form or
-//   query parameters;
-// - the whole string value of every JSON field whose key is secret (below),
-//   however the value is written (escapes, commas, white space around the
-//   colon);
+//   query parameters, outside JSON strings or within one string's content;
+// - every string under a JSON key that is secret (below), at any depth,
+//   however it is written (escapes, commas, white space around the colon);
+//   JSON is scanned for its keys, so nothing inside a value moves a key;
 // - any "Bearer <token>" credential.
 std::string Sanitize(std::string_view text);
 
