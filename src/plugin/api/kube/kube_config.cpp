@@ -2,6 +2,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <optional>
+
 #include "hostsdk/authentication/iam_token_info.h"
 #include "hostsdk/configuration/config_paths.h"
 #include "util/files.h"
@@ -19,16 +21,18 @@ std::string Text(const YAML::Node& map, const char* key) {
 
 // The entry of a named list ("clusters", "users", "contexts") with that
 // name, as its inner map ("cluster", "user", "context").
-YAML::Node Named(const YAML::Node& root, const char* list, const char* inner, const std::string& name) {
+// A default YAML node is defined (null), so "not found" needs its own value.
+std::optional<YAML::Node> Named(const YAML::Node& root, const char* list, const char* inner,
+                                const std::string& name) {
   const YAML::Node entries = root[list];
-  if (!entries || !entries.IsSequence()) return YAML::Node();
+  if (!entries || !entries.IsSequence()) return std::nullopt;
   for (const auto& entry : entries) {
     if (entry.IsMap() && Text(entry, "name") == name) {
       const YAML::Node v = entry[inner];
       return v && v.IsMap() ? v : YAML::Node(YAML::NodeType::Map);
     }
   }
-  return YAML::Node();
+  return std::nullopt;
 }
 
 Expected<std::string> DecodeData(const std::string& data, const std::string& what) {
@@ -90,16 +94,18 @@ Expected<RestConfig> ParseRestConfig(const std::string& text, const std::string&
   if (!root.IsMap()) return MakeError("invalid configuration: no configuration has been provided");
   const std::string current = Text(root, "current-context");
   if (current.empty()) return MakeError("invalid configuration: no current context is set");
-  const YAML::Node context = Named(root, "contexts", "context", current);
-  if (!context) return MakeError("invalid configuration: context was not found for specified context: " + current);
+  const auto found_context = Named(root, "contexts", "context", current);
+  if (!found_context) return MakeError("invalid configuration: context was not found for specified context: " + current);
 
+  const YAML::Node& context = *found_context;
   RestConfig config;
   config.default_namespace = Text(context, "namespace");
   if (config.default_namespace.empty()) config.default_namespace = "default";
 
   const std::string cluster_name = Text(context, "cluster");
-  const YAML::Node cluster = Named(root, "clusters", "cluster", cluster_name);
-  if (!cluster) return MakeError("invalid configuration: cluster \"" + cluster_name + "\" was not found");
+  const auto found_cluster = Named(root, "clusters", "cluster", cluster_name);
+  if (!found_cluster) return MakeError("invalid configuration: cluster \"" + cluster_name + "\" was not found");
+  const YAML::Node& cluster = *found_cluster;
   config.server = Text(cluster, "server");
   while (!config.server.empty() && config.server.back() == '/') config.server.pop_back();
   if (config.server.empty()) {
@@ -114,8 +120,8 @@ Expected<RestConfig> ParseRestConfig(const std::string& text, const std::string&
   }
 
   const std::string user_name = Text(context, "user");
-  YAML::Node user = Named(root, "users", "user", user_name);
-  if (!user) user = YAML::Node(YAML::NodeType::Map);  // no credentials
+  // A user the configuration does not describe has no credentials.
+  const YAML::Node user = Named(root, "users", "user", user_name).value_or(YAML::Node(YAML::NodeType::Map));
   // Running a program named by a configuration file is not something a
   // Kafka administration plugin does on the user's behalf.
   if (user["exec"]) {
