@@ -260,16 +260,27 @@ TEST_F(KafkaUsersE2E, AddingAnACL) {
            "Added ACL to user order-writer.\nOK\n",
        "", 0, {get, patch + seeded + "," + Acl("topic", "orders", "literal", "DescribeConfigs") + "]}}"}},
       {"differs only in its pattern type: added", {"kafka-user-acl-add", "-n", "order-writer", "-t", "orders",
-                                                    "-o", "Write", "--hosts", "10.0.0.1"},
+                                                    "-o", "Write"},
+       "", Demo(),
+       user_table +
+           "Resource type   Name               Pattern type   Host   Operation   \n"
+           "topic           orders             prefix         *      Write   \n"
+           "topic           orders             prefix         *      Describe   \n"
+           "topic           __lumora_schemas   literal        *      Read   \n"
+           "topic           orders             literal        *      Write   \n\n"
+           "Added ACL to user order-writer.\nOK\n",
+       "", 0, {get, patch + seeded + "," + Acl("topic", "orders", "literal", "Write") + "]}}"}},
+      {"another host is another binding", {"kafka-user-acl-add", "-n", "order-writer", "-t", "orders", "-o", "Write",
+                                            "-p", "prefix", "--hosts", "10.0.0.1"},
        "", Demo(),
        user_table +
            "Resource type   Name               Pattern type   Host       Operation   \n"
            "topic           orders             prefix         *          Write   \n"
            "topic           orders             prefix         *          Describe   \n"
            "topic           __lumora_schemas   literal        *          Read   \n"
-           "topic           orders             literal        10.0.0.1   Write   \n\n"
+           "topic           orders             prefix         10.0.0.1   Write   \n\n"
            "Added ACL to user order-writer.\nOK\n",
-       "", 0, {get, patch + seeded + "," + Acl("topic", "orders", "literal", "Write", "10.0.0.1") + "]}}"}},
+       "", 0, {get, patch + seeded + "," + Acl("topic", "orders", "prefix", "Write", "10.0.0.1") + "]}}"}},
       {"--json leaves the secret out", {"kafka-user-acl-add", "-n", "order-writer", "-x", "tx", "-o", "write",
                                          "-p", "prefix", "--json"},
        "", Demo(),
