@@ -150,13 +150,8 @@ TEST_F(AclsE2E, FailuresAreReportedOnce) {
   for (const E2ECase& c : cases) Operator(c);
   auto& sb = Sandbox();
   sb.Reset("demo");
-  sb.Settings({{"auth", "private"}});
   TempHome home;
-  LogInPrivate(home, sb);
-  StoreSandboxEndpoints(home, sb);
-  nlohmann::json store = home.ReadPluginStore();
-  store["operator-based"] = true;
-  home.WritePluginStore(store);
+  InitPrivate(home, sb, Installation::kOperatorBased);
   sb.ClearJournal();
   RunResult r = RunLumora({"acls", "orders"}, home.Env(), "");
   EXPECT_THAT(r.stderr_text, ::testing::StartsWith(kFailed + "Incorrect usage.\n\n"));

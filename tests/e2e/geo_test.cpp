@@ -183,6 +183,9 @@ TEST_F(GeoE2E, AddingWithConnectionDetails) {
       {"the option decides SSL validation", {"geo-cluster-add", "-c", Base64(Connection()), "-s"}, "", kDemo,
        "Added destination cluster ID lm-paris.\nOK\n", "", 0,
        {"POST /georeplication/destinationclusters " + kSentConnection + R"(,"skip_ssl_validation":true})"}},
+      {"a string wrapped over lines", {"geo-cluster-add", "-c", Base64(Connection()).insert(40, "\n").insert(20, "\r\n")},
+       "", kDemo, "Added destination cluster ID lm-paris.\nOK\n", "", 0,
+       {"POST /georeplication/destinationclusters " + kSentConnection + "}"}},
       {"a skip inside the string is overridden", {"geo-cluster-add", "-c", Base64(Connection(R"(,"skip_ssl_validation":true)"))},
        "", kDemo, "Added destination cluster ID lm-paris.\nOK\n", "", 0,
        {"POST /georeplication/destinationclusters " + kSentConnection + "}"}},
@@ -351,10 +354,8 @@ TEST_F(GeoE2E, ReplicatorActions) {
 TEST_F(GeoE2E, ChangesShowInTheNextView) {
   auto& sb = Sandbox();
   sb.Reset("demo");
-  sb.Settings({{"auth", "private"}});
   TempHome home;
-  LogInPrivate(home, sb);
-  StoreSandboxEndpoints(home, sb);
+  InitPrivate(home, sb, Installation::kOlder);
   const std::vector<std::vector<std::string>> steps = {
       {"geo-replicator-pause", "-d", "frankfurt", "-n", "sandbox-to-frankfurt"},
       {"geo-replicator-topics-remove", "-d", "frankfurt", "-n", "sandbox-to-frankfurt", "-t", "orders"},
@@ -376,8 +377,6 @@ TEST_F(GeoE2E, ChangesShowInTheNextView) {
 // them masked, on standard error and in a trace file (created 0600).
 TEST_F(GeoE2E, TraceMasksKeysAndPasswords) {
   auto& sb = Sandbox();
-  sb.Reset("demo");
-  sb.Settings({{"auth", "private"}});
   const std::vector<std::string> secrets = {"Sandbox-Scram-Secret-7f3a", "U0FOREJPWCBQUklWQVRFIEtFWQ==",
                                             "Paris-Scram-Pw", "Paris-Tls-Key", "Paris-Api-Key",
                                             "51d70a3012779d1b4e74debbd95f82b8"};
@@ -396,13 +395,8 @@ TEST_F(GeoE2E, TraceMasksKeysAndPasswords) {
     SCOPED_TRACE(run.args[0] + (run.args.size() > 1 ? " " + run.args[1] : ""));
     for (bool to_file : {false, true}) {
       sb.Reset("demo");
-      sb.Settings({{"auth", "private"}});
       TempHome home;
-      LogInPrivate(home, sb);
-      StoreSandboxEndpoints(home, sb);
-      nlohmann::json store = home.ReadPluginStore();
-      store["operator-based"] = run.operator_based;
-      home.WritePluginStore(store);
+      InitPrivate(home, sb, run.operator_based ? Installation::kOperatorBased : Installation::kOlder);
       EnvVars env = home.Env();
       const std::string trace_file = home.Dir() + "/trace.log";
       env["NVCLOUD_TRACE"] = to_file ? trace_file : "true";

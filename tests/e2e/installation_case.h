@@ -12,23 +12,27 @@ namespace lumora::testing {
 
 enum class Installation { kOlder, kOperatorBased };
 
-// As CheckCase, with the installation kind in the plugin's store.
-inline void CheckOn(SandboxProcess& sandbox, Installation kind, const E2ECase& c) {
-  SCOPED_TRACE(c.title);
-  sandbox.Reset("empty");
-  if (c.setup) c.setup(sandbox);
-  sandbox.Settings({{"auth", c.cli == kPrivateCLI ? "private" : "public"}});
-  sandbox.ClearJournal();
-  TempHome home;
-  if (c.cli == kPrivateCLI) {
-    LogInPrivate(home, sandbox);
-  } else {
-    LogInPublic(home, sandbox);
-  }
+// Logs `home` in to the private platform with the sandbox's endpoints and
+// the installation kind stored, as init leaves them; the sandbox checks the
+// platform's tokens from then on.
+inline void InitPrivate(TempHome& home, SandboxProcess& sandbox, Installation kind) {
+  sandbox.Settings({{"auth", "private"}});
+  LogInPrivate(home, sandbox);
   StoreSandboxEndpoints(home, sandbox);
   nlohmann::json store = home.ReadPluginStore();
   store["operator-based"] = kind == Installation::kOperatorBased;
   home.WritePluginStore(store);
+}
+
+// As CheckCase on the private CLI, with the installation kind stored.
+inline void CheckOn(SandboxProcess& sandbox, Installation kind, const E2ECase& c) {
+  SCOPED_TRACE(c.title);
+  EXPECT_EQ(c.cli, kPrivateCLI);
+  sandbox.Reset("empty");
+  if (c.setup) c.setup(sandbox);
+  TempHome home;
+  InitPrivate(home, sandbox, kind);
+  sandbox.ClearJournal();
   RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
   EXPECT_EQ(r.stdout_text, c.out);
   EXPECT_EQ(r.stderr_text, c.err);

@@ -29,12 +29,6 @@ void RunGeoReplicatorDelete(CommandEnv& env);
 void RunGeoReplicatorTopicsAdd(CommandEnv& env);
 void RunGeoReplicatorTopicsRemove(CommandEnv& env);
 
-// Standard Base64 (RFC 4648 section 4) with padding. Decoding skips line
-// breaks, as a pasted string may be wrapped, and refuses anything else that
-// is not of the alphabet.
-std::string EncodeBase64Std(std::string_view bytes);
-std::optional<std::string> DecodeBase64Std(std::string_view text);
-
 // The connection details of --cluster-connect: one JSON object whose keys
 // are all connection fields (letter case aside, as the decoder reads them).
 Expected<models::GeoClusterAddConn> DecodeClusterConnection(std::string_view json_text);

@@ -4,6 +4,7 @@
 #include "plugin/api/geo_ops.h"
 #include "plugin/commands/geo.h"
 #include "plugin/commands/helpers_completion.h"
+#include "util/base64.h"
 
 namespace lumora::commands {
 namespace {
@@ -66,7 +67,10 @@ std::optional<models::GeoClusterAddConn> ConnectionFromOptions(CommandEnv& env) 
     Fail(env, "GEOCLUSTER-ADD_ARG_CLUSTER_APIKEY_NOT_SUPPORTED");
     return std::nullopt;
   }
-  std::optional<std::string> json_text = DecodeBase64Std(config.ClusterConnect);
+  // A long string pasted from a terminal may come wrapped over lines.
+  std::string connect = config.ClusterConnect;
+  std::erase_if(connect, [](char c) { return c == '\r' || c == '\n'; });
+  std::optional<std::string> json_text = DecodeBase64Std(connect);
   if (!json_text) {
     Fail(env, "GEOCLUSTER-ADD_INVALID_BASE64", {{"CLI", env.CLIName()}});
     return std::nullopt;

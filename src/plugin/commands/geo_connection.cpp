@@ -1,5 +1,5 @@
-// What geo-cluster-add reads from its options before anything is sent: the
-// Base64 connection string and its JSON, the API address, topic lists.
+// What geo-cluster-add and the replicator commands read from their options
+// before anything is sent: the connection JSON, the API address, topic lists.
 #include <array>
 #include <cctype>
 
@@ -9,8 +9,6 @@
 
 namespace lumora::commands {
 namespace {
-
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The keys a connection string may carry: the connection fields and the
 // skip-validation switch.
@@ -31,65 +29,6 @@ bool IsSchemeChar(char c) {
 }
 
 }  // namespace
-
-std::string EncodeBase64Std(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
-  }
-  if (const size_t rest = bytes.size() - i; rest > 0) {
-    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-std::optional<std::string> DecodeBase64Std(std::string_view text) {
-  std::string symbols;
-  symbols.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r' && c != '\n') symbols += c;
-  }
-  if (symbols.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(symbols.size() / 4 * 3);
-  for (size_t i = 0; i < symbols.size(); i += 4) {
-    const bool last = i + 4 == symbols.size();
-    unsigned n = 0;
-    int padding = 0;
-    for (size_t j = 0; j < 4; ++j) {
-      const char c = symbols[i + j];
-      if (c == '=') {
-        // Padding only at the end of the last quantum, never more than two.
-        if (!last || j < 2) return std::nullopt;
-        ++padding;
-        n <<= 6;
-        continue;
-      }
-      if (padding > 0) return std::nullopt;
-      const size_t value = kAlphabet.find(c);
-      if (value == std::string_view::npos) return std::nullopt;
-      n = (n << 6) | static_cast<unsigned>(value);
-    }
-    // Bits beyond the encoded bytes must be zero, so one text decodes one way.
-    if ((padding == 1 && (n & 0xFF) != 0) || (padding == 2 && (n & 0xFFFF) != 0)) return std::nullopt;
-    out += static_cast<char>((n >> 16) & 0xFF);
-    if (padding < 2) out += static_cast<char>((n >> 8) & 0xFF);
-    if (padding < 1) out += static_cast<char>(n & 0xFF);
-  }
-  return out;
-}
 
 Expected<models::GeoClusterAddConn> DecodeClusterConnection(std::string_view json_text) {
   const auto parsed = nlohmann::ordered_json::parse(json_text, nullptr, false);

@@ -8,24 +8,6 @@
 namespace lumora::commands {
 namespace {
 
-TEST(GeoConnectionTest, Base64RoundTripsEveryLength) {
-  const std::string bytes = std::string("\0\xff{\"a\":1}", 10) + "xyz";
-  for (size_t n = 0; n <= bytes.size(); ++n) {
-    const std::string part = bytes.substr(0, n);
-    const std::string encoded = EncodeBase64Std(part);
-    EXPECT_EQ(encoded.size() % 4, 0u);
-    EXPECT_EQ(DecodeBase64Std(encoded), part) << n;
-  }
-  EXPECT_EQ(EncodeBase64Std("{}"), "e30=");
-  EXPECT_EQ(DecodeBase64Std("e30=\r\n"), "{}");  // a wrapped paste
-}
-
-TEST(GeoConnectionTest, Base64RefusesWhatIsNotStandardWithPadding) {
-  for (const char* text : {"e30", "e3-=", "e3_=", "e30=e30=", "e===", "=e30", "e3 0=", "e31=", "e30=="}) {
-    EXPECT_EQ(DecodeBase64Std(text), std::nullopt) << text;
-  }
-}
-
 TEST(GeoConnectionTest, ConnectionKeysOnlyAndAnyLetterCase) {
   auto decoded = DecodeClusterConnection(
       R"({"API_ADDRESS":"https://d","tls_key":"K","scram_sha_512_password":"P","skip_ssl_validation":true})");
