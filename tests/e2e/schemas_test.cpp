@@ -56,6 +56,13 @@ CaseSetup Answering(int status, const std::string& body) {
   };
 }
 
+// The demo's Order as `schema` and `schema-add` show it, without the end.
+const std::string kOrderShown =
+    "\nSchema Order is active.\n\n"
+    "Version   Version ID   Schema   State        Updated                           Comment   \n"
+    "1.0.0     1            Order    active       Thu, 04 Mar 2021 05:06:07 UTC        \n"
+    "2.0.0     2            Order    deprecated   Thu, 01 Apr 2021 10:00:00 +0200   use 3.0.0   \n";
+
 std::string Failed(const std::string& text) { return kFailed + text + "\n\n"; }
 
 std::string APIFailure(const std::string& code, const std::string& message) {
@@ -145,11 +152,7 @@ TEST_F(SchemasE2E, Showing) {
        {"schema", "Order"},
        "",
        Demo(),
-       "\nSchema Order is active.\n\n"
-       "Version   Version ID   Schema   State        Updated                           Comment   \n"
-       "1.0.0     1            Order    active       Thu, 04 Mar 2021 05:06:07 UTC        \n"
-       "2.0.0     2            Order    deprecated   Thu, 01 Apr 2021 10:00:00 +0200   use 3.0.0   \n"
-       "OK\n",
+       kOrderShown + "OK\n",
        "",
        0,
        {"GET /schemas/Order"}},
@@ -197,12 +200,8 @@ TEST_F(SchemasE2E, Adding) {
        {"schema-add", v3, "--version", "3.0.0"},
        "",
        Demo(),
-       "\nSchema Order is active.\n\n"
-       "Version   Version ID   Schema   State        Updated                           Comment   \n"
-       "1.0.0     1            Order    active       Thu, 04 Mar 2021 05:06:07 UTC        \n"
-       "2.0.0     2            Order    deprecated   Thu, 01 Apr 2021 10:00:00 +0200   use 3.0.0   \n"
-       "3.0.0     3            Order    active       Sun, 02 Jan 2022 03:04:05 UTC        \n"
-       "\nAdded version 3.0.0 of schema Order to the registry.\nOK\n",
+       kOrderShown + "3.0.0     3            Order    active       Sun, 02 Jan 2022 03:04:05 UTC        \n"
+                     "\nAdded version 3.0.0 of schema Order to the registry.\nOK\n",
        "",
        0,
        {"GET /schemas/Order", "POST /schemas/Order/versions?verify=false " + VersionBody("3.0.0", kOrderV3)}},

@@ -100,6 +100,15 @@ std::string APIFailureText(const Error& error) {
   return T("API_REQUEST_FAILURE", {{"Error", error.message}});
 }
 
+std::string RegistryFailureText(const Error& error, const std::string& code, const NotFoundIds& ids,
+                                const std::string& schema, const std::string& version) {
+  std::string text = APIFailureText(error);
+  if (code != "404") return text;
+  if (schema.empty()) return text + "\n" + T("COMMAND_NOT_SUPPORTED", {{"CommandName", ids.command}});
+  if (!version.empty()) return text + "\n" + T(ids.version, {{"Schema", schema}, {"Version", version}});
+  return text + "\n" + T(ids.schema, {{"Schema", schema}});
+}
+
 bool IsVersionID(const std::string& text) {
   if (text.empty() || text.size() > 18) return false;
   if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) return false;

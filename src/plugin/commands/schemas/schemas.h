@@ -45,6 +45,18 @@ const std::string& ErrorCode(const api::ServiceExpected<T>& answer) {
 // followed by further translated lines.
 std::string APIFailureText(const Error& error);
 
+// The FAILED text of a failed registry call of export or import: the API
+// failure, and for a 404 what was not there (`command` when the listing
+// itself is missing, else the schema or the version, with the message ids
+// of the command).
+struct NotFoundIds {
+  const char* command;
+  const char* schema;   // {{.Schema}}
+  const char* version;  // {{.Schema}}, {{.Version}}
+};
+std::string RegistryFailureText(const Error& error, const std::string& code, const NotFoundIds& ids,
+                                const std::string& schema, const std::string& version);
+
 // Whether `text` is a positive decimal integer that fits a version ID.
 bool IsVersionID(const std::string& text);
 

@@ -97,16 +97,11 @@ std::string ExportPath(CommandEnv& env) {
   return path;
 }
 
-// The failure text of a registry call, as one FAILED block's lines.
+const schemas::NotFoundIds kNotFound{"schemas-export", "SCHEMAS_EXPORT_NOT_FOUND", "SCHEMAS_EXPORT_VERSION_NOT_FOUND"};
+
 std::string CallFailure(const Error& error, const std::string& code, const std::string& schema,
                         const std::string& version) {
-  std::string text = schemas::APIFailureText(error);
-  if (code != "404") return text;
-  if (schema.empty()) return text + "\n" + T("COMMAND_NOT_SUPPORTED", {{"CommandName", "schemas-export"}});
-  if (!version.empty()) {
-    return text + "\n" + T("SCHEMAS_EXPORT_VERSION_NOT_FOUND", {{"Schema", schema}, {"Version", version}});
-  }
-  return text + "\n" + T("SCHEMAS_EXPORT_NOT_FOUND", {{"Schema", schema}});
+  return schemas::RegistryFailureText(error, code, kNotFound, schema, version);
 }
 
 // Adds one Deflate-compressed entry; the archive keeps the bytes until it

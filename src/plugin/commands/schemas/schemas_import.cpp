@@ -193,13 +193,9 @@ std::optional<std::string> Importer::Definition(const std::string& id, int64_t v
 
 std::string Importer::CallFailure(const Error& error, const std::string& code, const std::string& schema,
                                   const std::string& version) const {
-  std::string text = schemas::APIFailureText(error);
-  if (code != "404") return text;
-  if (schema.empty()) return text + "\n" + T("COMMAND_NOT_SUPPORTED", {{"CommandName", "schemas-import"}});
-  if (!version.empty()) {
-    return text + "\n" + T("SCHEMAS_IMPORT_SCHEMA_VERSION_NOT_FOUND", {{"Schema", schema}, {"Version", version}});
-  }
-  return text + "\n" + T("SCHEMAS_IMPORT_SCHEMA_NOT_FOUND", {{"Schema", schema}});
+  static const schemas::NotFoundIds kNotFound{"schemas-import", "SCHEMAS_IMPORT_SCHEMA_NOT_FOUND",
+                                              "SCHEMAS_IMPORT_SCHEMA_VERSION_NOT_FOUND"};
+  return schemas::RegistryFailureText(error, code, kNotFound, schema, version);
 }
 
 void Importer::ModifyState(const std::string& registry_id, const std::string& name, const std::string& version_id,
