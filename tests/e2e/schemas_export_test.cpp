@@ -395,5 +395,40 @@ TEST_F(SchemasExportE2E, ExportChoosesItsFileCarefully) {
   EXPECT_FALSE(Exists(fresh));
 }
 
+// A registry without the schema listing does not have these commands.
+TEST_F(SchemasExportE2E, ARegistryWithoutTheListingSaysTheCommandIsNotSupported) {
+  ZipWriter zip;
+  zip.Add("payment/metadata.json", PaymentMetadata());
+  const std::string archive = Write("payment.zip", zip.Finish());
+  const std::string not_found = "Lumora API request failed:\nError response from server. Status code: 404. Not found\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out, err;
+  } cases[] = {
+      {{"schemas-export", "-f", dir_.Dir() + "/out.zip"},
+       "",
+       not_found + "The schemas-export command is not supported in this version of Lumora."},
+      {{"schemas-import", archive},
+       "Schemas to import: 1\n",
+       not_found + "The schemas-import command is not supported in this version of Lumora.\n"
+                   "Unable to retrieve schemas list from the registry. Schema imports canceled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    FaultSpec f;
+    f.path = "/schemas";
+    f.status = 404;
+    f.body = R"({"error_code":404,"message":"Not found"})";
+    Sandbox().Fault(f);
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.stdout_text, c.out);
+    EXPECT_EQ(r.stderr_text, Failed(c.err));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_THAT(Requests(), ElementsAre("GET /schemas"));
+    EXPECT_FALSE(Exists(dir_.Dir() + "/out.zip"));
+    Sandbox().ClearFaults();
+  }
+}
+
 }  // namespace
 }  // namespace lumora::testing
