@@ -55,7 +55,7 @@ Expected<std::string> DataOrFile(const YAML::Node& map, const char* data_key, co
   std::string file = Text(map, file_key);
   if (file.empty()) return std::string();
   if (file.front() != '/') file = JoinPath(dir, file);
-  return ReadFile(file);
+  return ReadRegularFile(file);
 }
 
 std::string DirOf(const std::string& path) {
@@ -79,7 +79,7 @@ Expected<std::string> ConfigPath() {
 Expected<RestConfig> LoadRestConfig() {
   auto path = ConfigPath();
   if (!path) return path.error();
-  auto text = ReadFile(*path);
+  auto text = ReadRegularFile(*path);
   if (!text) return text.error();
   return ParseRestConfig(*text, DirOf(*path));
 }
@@ -148,7 +148,7 @@ Expected<RestConfig> ParseRestConfig(const std::string& text, const std::string&
   if (config.token.empty()) {
     if (std::string file = Text(user, "tokenFile"); !file.empty()) {
       if (file.front() != '/') file = JoinPath(dir, file);
-      auto token = ReadFile(file);
+      auto token = ReadRegularFile(file);
       if (!token) return token.error();
       config.token = *token;
       while (!config.token.empty() && (config.token.back() == '\n' || config.token.back() == '\r')) {
