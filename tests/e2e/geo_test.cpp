@@ -350,6 +350,14 @@ TEST_F(GeoE2E, ReplicatorActions) {
             {R"(PUT /georeplication/destinationclusters/dublin/georeplicators/sandbox/status {"status":"RUNNING"})"}});
 }
 
+// Geo-replication and the ACL listing belong to private installations: the
+// public CLI does not have them.
+TEST_F(GeoE2E, NotRegisteredOnThePublicCloud) {
+  for (const char* name : {"geo-clusters", "geo-cluster-add", "geo-replicator-create", "acls"}) {
+    Check({name, {name}, "", kDemo, "", std::string("No help topic for '") + name + "'\n", 3, {}});
+  }
+}
+
 // Each command leaves the destination as the next view shows it.
 TEST_F(GeoE2E, ChangesShowInTheNextView) {
   auto& sb = Sandbox();

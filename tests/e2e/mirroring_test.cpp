@@ -130,6 +130,25 @@ TEST_F(MirroringE2E, MisuseShowsHelp) {
   EXPECT_EQ(r.exit_status, 1);
 }
 
+// Private installations have no mirroring: the commands are not there.
+TEST_F(MirroringE2E, NotRegisteredOnPrivateInstallations) {
+  auto& sb = Sandbox();
+  sb.Settings({{"auth", "private"}});
+  TempHome home;
+  LogInPrivate(home, sb);
+  StoreSandboxEndpoints(home, sb);
+  const auto metadata = nlohmann::json::parse(RunLumora({"SendMetadata"}, home.Env()).stdout_text);
+  for (const auto& command : metadata.at("Commands")) {
+    EXPECT_THAT(command.at("Name").get<std::string>(), ::testing::Not(::testing::StartsWith("mirroring")));
+  }
+  sb.ClearJournal();
+  RunResult r = RunLumora({"mirroring-topic-selection"}, home.Env());
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(r.stderr_text, "No help topic for 'mirroring-topic-selection'\n");
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_TRUE(sb.Journal().empty());
+}
+
 TEST_F(MirroringE2E, CompletionOffersNothing) {
   Check({"completion run", {"mirroring-topic-selection-set", "--select", "--autocomplete"}, "", kDemo, "", "", 0, {}});
 }
