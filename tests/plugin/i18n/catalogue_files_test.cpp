@@ -47,7 +47,9 @@ TEST(Assets, BackslashesCountAsSlashesAndErrorsNameTheRequest) {
 
 TEST(Catalogues, EveryLocaleHasTheEnglishIds) {
   std::set<std::string> english = Ids(Load("en_US"));
-  EXPECT_EQ(english.size(), 743u);
+  // The message-id test of the commands checks that the code's ids are all
+  // here; this one that no language lacks one or has one too many.
+  EXPECT_GT(english.size(), 700u) << "the English catalogue was read";
   for (const char* l : kSupportedLocales) EXPECT_EQ(Ids(Load(l)), english) << l;
 }
 
