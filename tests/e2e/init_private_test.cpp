@@ -423,6 +423,9 @@ TEST_F(InitPrivateE2E, ChoosingAmongInstallations) {
        .args = {"-n", "a", "-r", "x"}, .cluster = twins.d, .out = "",
        .err = kFailed + "The namespace 'a' has no Lumora instance with release label 'x'.\n\n", .status = 1,
        .requests = {StsHelm("a", "x"), StsOperator("a", "x")}},
+      {.title = "no namespace visible at all",
+       .cluster = Cluster().d, .out = "", .err = kFailed + "No Lumora instance could be found.\n\n", .status = 1,
+       .requests = {kNsList}},
       {.title = "no installation anywhere",
        .cluster = Cluster().Namespaces({"a"}).d, .out = "",
        .err = kFailed + "No Lumora instance could be found.\n\n", .status = 1,
@@ -437,6 +440,12 @@ TEST_F(InitPrivateE2E, Failures) {
   FaultSpec down;
   down.path = "/liveness";
   down.status = 503;
+  FaultSpec forbidden;
+  forbidden.path = "/apis/apps/v1/namespaces/kafka/statefulsets";
+  forbidden.status = 403;
+  forbidden.count = 2;
+  forbidden.body = R"({"kind":"Status","apiVersion":"v1","status":"Failure","reason":"Forbidden","code":403,)"
+                   R"("message":"statefulsets.apps is forbidden: User \"me\" cannot list resource \"statefulsets\""})";
   const std::string kube_failure = kFailed + "Configuring Kubernetes client failed:\n";
   const std::string login = "\nYou may need to run 'orbctl login'\n\n";
   const PrivateInitCase cases[] = {
@@ -447,6 +456,11 @@ TEST_F(InitPrivateE2E, Failures) {
        .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka"), kGroups, Maps("kafka", HelmB("dev") + ",component=proxy"),
                     Services("kafka", HelmB("dev") + ",component=restproxy"), kLiveness},
        .faults = {down}},
+      {.title = "every stateful set listing refused",
+       .cluster = one.d, .out = "",
+       .err = kFailed + "Listing services failed:\nstatefulsets.apps is forbidden: User \"me\" cannot list resource "
+                        "\"statefulsets\"" + login,
+       .status = 1, .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka")}, .faults = {forbidden}},
       {.title = "the cluster refuses the token",
        .cluster = one.d, .out = "", .err = kFailed + "Listing namespaces failed:\nUnauthorized" + login, .status = 1,
        .requests = {kNsList},

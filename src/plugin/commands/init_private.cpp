@@ -163,9 +163,10 @@ bool PrivateInit::FindReleases(const std::vector<std::string>& namespaces, std::
       }
     }
   }
-  if (!listed) {
-    Fail(T("INIT_LIST_SERVICES_FAILURE",
-           {{"Error", last_error ? last_error->message : std::string()}, {"CLI", cli_}}));
+  // A cluster showing no namespace at all has no installation either; only
+  // listings that all failed are a failure.
+  if (!listed && last_error) {
+    Fail(T("INIT_LIST_SERVICES_FAILURE", {{"Error", last_error->message}, {"CLI", cli_}}));
     return false;
   }
   return true;
