@@ -1,5 +1,6 @@
 #include "plugin/commands/init.h"
 
+#include "hostsdk/trace/logger.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/i18n/i18n.h"
 
@@ -75,6 +76,11 @@ void RunInit(const InitContext& lent, const CommandLine& line) {
   cmd.context = &lent.context;
   cmd.client_provider = lent.client_provider;
   cmd.orvis_config = lent.orvis_config;
+  // The Kubernetes exchanges come before the admin API client that would
+  // otherwise install the trace log.
+  if (!IsPublicCloudName(lent.context.CloudName())) {
+    hostsdk::trace::SetLogger(hostsdk::trace::NewLogger(lent.context.Trace()));
+  }
   cmd.kube_client = std::move(Created().kube);
   cmd.route_client = std::move(Created().routes);
   cmd.unstructured_client = std::move(Created().unstructured);
