@@ -13,6 +13,9 @@ namespace lumora::sandbox {
 
 struct ClusterState;
 
+// The name this origin goes by on its destinations.
+inline const std::string kOriginAlias = "sandbox";
+
 struct GeoTopic {
   std::string origin;
   std::string destination;
