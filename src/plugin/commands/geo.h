@@ -29,6 +29,10 @@ void RunGeoReplicatorDelete(CommandEnv& env);
 void RunGeoReplicatorTopicsAdd(CommandEnv& env);
 void RunGeoReplicatorTopicsRemove(CommandEnv& env);
 
+// While the shell asks for candidates, offers destination ids after
+// --destination; true when this run was such a request.
+bool CompleteDestination(CommandEnv& env);
+
 // The connection details of --cluster-connect: one JSON object whose keys
 // are all connection fields (letter case aside, as the decoder reads them).
 Expected<models::GeoClusterAddConn> DecodeClusterConnection(std::string_view json_text);

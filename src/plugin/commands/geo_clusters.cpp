@@ -1,6 +1,5 @@
 // Destination clusters: list, show, add, remove, and the credentials that a
 // destination hands to an origin.
-#include "hostsdk/terminal/format.h"
 #include "plugin/api/geo_ops.h"
 #include "plugin/commands/geo.h"
 #include "plugin/commands/helpers_completion.h"
@@ -14,14 +13,6 @@ using i18n::T;
 // Operator-based installations report each replicator as a family of
 // connectors; only the source connector stands for the replicator.
 constexpr std::string_view kSourceConnectorSuffix = ".MirrorSourceConnector";
-
-// While the shell asks for candidates, offers destination ids after
-// --destination; returns true when this run was such a request.
-bool CompleteDestination(CommandEnv& env) {
-  Completion completion = CompletionFor(env, opt::kDestination);
-  if (completion.for_option) AutocompleteGeoClusterNames(env.client, completion.word, env.ui.Writer());
-  return completion.requested;
-}
 
 std::optional<std::string> RequireDestinationId(CommandEnv& env) {
   if (env.config.Destination.empty()) {
@@ -109,6 +100,12 @@ bool CheckKeyOptions(CommandEnv& env) {
 }
 
 }  // namespace
+
+bool CompleteDestination(CommandEnv& env) {
+  Completion completion = CompletionFor(env, opt::kDestination);
+  if (completion.for_option) AutocompleteGeoClusterNames(env.client, completion.word, env.ui.Writer());
+  return completion.requested;
+}
 
 void RunGeoClusters(CommandEnv& env) {
   auto clusters = api::GeoClusters(env.client, env.config.Json);

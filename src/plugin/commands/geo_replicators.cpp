@@ -64,13 +64,12 @@ void UpdateTopics(CommandEnv& env, const char* operation) {
 
 // Destination ids after --destination, topic names after --topics.
 bool CompleteCreate(CommandEnv& env) {
-  Completion destination = CompletionFor(env, opt::kDestination);
-  if (destination.for_option) {
-    AutocompleteGeoClusterNames(env.client, destination.word, env.ui.Writer());
-  } else if (Completion topics = CompletionFor(env, opt::kTopics); topics.for_option) {
+  Completion topics = CompletionFor(env, opt::kTopics);
+  if (topics.for_option) {
     AutocompleteTopicNames(env.client, topics.word, env.ui.Writer());
+    return true;
   }
-  return destination.requested;
+  return CompleteDestination(env);
 }
 
 }  // namespace
@@ -112,9 +111,7 @@ void RunGeoReplicatorPause(CommandEnv& env) { ChangeStatus(env, "PAUSED", "GEORE
 void RunGeoReplicatorResume(CommandEnv& env) { ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS"); }
 
 void RunGeoReplicatorDelete(CommandEnv& env) {
-  Completion completion = CompletionFor(env, opt::kDestination);
-  if (completion.for_option) AutocompleteGeoClusterNames(env.client, completion.word, env.ui.Writer());
-  if (completion.requested) return;
+  if (CompleteDestination(env)) return;
   if (!CheckReplicatorOptions(env)) return;
   if (Status failed = api::DeleteGeoReplicator(env.client, env.config.Destination, env.config.Name)) {
     return ReportAPIFailure(env, *failed);

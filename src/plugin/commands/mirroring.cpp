@@ -1,6 +1,5 @@
 #include "plugin/commands/mirroring.h"
 
-#include "hostsdk/terminal/format.h"
 #include "plugin/api/service_ops.h"
 #include "plugin/commands/geo.h"
 #include "plugin/commands/help_hook.h"
