@@ -350,6 +350,28 @@ TEST_F(GeoE2E, ReplicatorActions) {
             {R"(PUT /georeplication/destinationclusters/dublin/georeplicators/sandbox/status {"status":"RUNNING"})"}});
 }
 
+// What geo-cluster-connect prints on a destination, geo-cluster-add takes on
+// an origin: here the sandbox plays both, so the details sent are its own.
+TEST_F(GeoE2E, ConnectionStringTravelsFromDestinationToOrigin) {
+  auto& sb = Sandbox();
+  sb.Reset("demo");
+  TempHome home;
+  InitPrivate(home, sb, Installation::kOperatorBased);
+  RunResult connect = RunLumora({"geo-cluster-connect"}, home.Env());
+  ASSERT_EQ(connect.exit_status, 0) << connect.stderr_text;
+  const size_t colon = connect.stdout_text.find(":\n");
+  ASSERT_NE(colon, std::string::npos);
+  const std::string encoded =
+      connect.stdout_text.substr(colon + 2, connect.stdout_text.find('\n', colon + 2) - colon - 2);
+  const std::string details = RunLumora({"geo-cluster-connect", "--json"}, home.Env()).stdout_text;
+  sb.ClearJournal();
+  RunResult added = RunLumora({"geo-cluster-add", "--cluster-connect", encoded}, home.Env());
+  EXPECT_EQ(added.stdout_text, "Added destination cluster ID 127.\nOK\n");
+  EXPECT_EQ(added.exit_status, 0) << added.stderr_text;
+  EXPECT_THAT(JournalRequests(sb.Journal()),
+              ::testing::ElementsAre("POST /georeplication/destinationclusters " + details.substr(0, details.size() - 1)));
+}
+
 // Geo-replication and the ACL listing belong to private installations: the
 // public CLI does not have them.
 TEST_F(GeoE2E, NotRegisteredOnThePublicCloud) {
