@@ -15,14 +15,15 @@ namespace lumora {
 
 namespace {
 
-app::AppSpec GetPluginAppDefinition(hostsdk::PluginContext& context) {
+app::AppSpec GetPluginAppDefinition(hostsdk::PluginContext& context, LumoraPlugin& plugin) {
   const std::string cli = commands::CLINameForCloud(context.CloudName());
   const bool is_public = commands::IsPublicCloudName(cli);
   app::AppSpec spec;
   spec.name = cli + " " + version::kPluginName;
   spec.version = version::VersionText();
   spec.usage = i18n::T("PLUGIN_DESCRIPTION");
-  for (auto& command : commands::GetCLICommands(cli)) {
+  // The table GetMetadata built for this run, not a second one.
+  for (auto& command : plugin.TakeCommandTable(cli)) {
     if (!commands::VisibleFor(command, cli)) continue;
     // Commands of the other world that still run here stay out of the list.
     if (is_public && command.hidden_on_private) spec.unlisted.push_back(command.name);
@@ -35,7 +36,7 @@ app::AppSpec GetPluginAppDefinition(hostsdk::PluginContext& context) {
 
 AppResult RunCommandApplication(hostsdk::PluginContext& ctx, LumoraPlugin& plugin,
                                 const std::vector<std::string>& argv) {
-  const app::AppSpec spec = GetPluginAppDefinition(ctx);
+  const app::AppSpec spec = GetPluginAppDefinition(ctx, plugin);
   app::AppOutcome outcome = app::ParseCommandApplication(spec, argv, std::cout, std::cerr);
   std::cout.flush();
   if (outcome.parse_error) return AppResult{true};

@@ -22,12 +22,26 @@ class LumoraPlugin : public hostsdk::Plugin {
   // Admin API endpoint in use for this run; filled by the dispatcher.
   std::string API;
 
+  // Both build the command table for the host's CLI name; GetMetadata keeps
+  // it for Run (a command run builds it once), TakeMetadata moves its texts
+  // into the answer.
   hostsdk::PluginMetadata GetMetadata() override;
+  hostsdk::PluginMetadata TakeMetadata() override;
+
+  // The command table for this CLI name: the one GetMetadata kept when it
+  // was built for the same name (handed over, not kept twice), else a new one.
+  std::vector<CommandDef> TakeCommandTable(const std::string& cli_name);
 
   // Runs the command line and returns the exit status: 1 for a rejected
   // command line or a run whose command reported a failure, the panic value
   // (or 1) for a panic, else 0.
   int Run(hostsdk::PluginContext& context, const std::vector<std::string>& args) override;
+
+ private:
+  hostsdk::PluginMetadata Metadata(bool keep_table);
+
+  std::string table_cli_;
+  std::optional<std::vector<CommandDef>> table_;
 };
 
 // The metadata commands of the table for this CLI name, visibility marks

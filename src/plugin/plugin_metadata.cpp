@@ -13,39 +13,51 @@ hostsdk::VersionType ToVersion(const version::Number& n) {
   return hostsdk::VersionType{n.major, n.minor, n.build};
 }
 
-hostsdk::Flag ToFlag(OptionDef& option) {
-  // Hidden on the command line only: the host still lists it.
-  return hostsdk::Flag{std::move(option.name_spec), std::move(option.usage), option.kind != OptionKind::Bool, false};
+// Moves the texts out of `defs` when `take`, copies them otherwise (the
+// table is kept for the command run).
+std::vector<hostsdk::Command> ToCommands(std::vector<CommandDef>& defs, const std::string& cli_name, bool take) {
+  auto text = [take](std::string& s) { return take ? std::move(s) : s; };
+  std::vector<hostsdk::Command> commands;
+  commands.reserve(defs.size());
+  for (CommandDef& def : defs) {
+    if (!commands::VisibleFor(def, cli_name)) continue;
+    hostsdk::Command& command = commands.emplace_back();
+    command.Namespace = text(def.ns);
+    command.Name = text(def.name);
+    command.Description = text(def.description);
+    command.Usage = text(def.usage);
+    command.Flags.reserve(def.options.size() + 1);
+    for (OptionDef& option : def.options) {
+      // Hidden on the command line only: the host still lists it.
+      command.Flags.push_back(
+          hostsdk::Flag{text(option.name_spec), text(option.usage), option.kind != OptionKind::Bool, false});
+    }
+    command.Flags.push_back(hostsdk::Flag{"autocomplete", "", false, true});
+  }
+  return commands;
 }
 
 }  // namespace
 
 std::vector<hostsdk::Command> GetPluginCommandDefinition(const std::string& cli_name) {
-  std::vector<hostsdk::Command> commands;
   // The table is built for this answer alone: its texts move into it.
   std::vector<CommandDef> defs = commands::GetCLICommands(cli_name);
-  commands.reserve(defs.size());
-  for (CommandDef& def : defs) {
-    if (!commands::VisibleFor(def, cli_name)) continue;
-    hostsdk::Command command;
-    command.Namespace = std::move(def.ns);
-    command.Name = std::move(def.name);
-    command.Description = std::move(def.description);
-    command.Usage = std::move(def.usage);
-    command.Flags.reserve(def.options.size() + 1);
-    for (OptionDef& option : def.options) command.Flags.push_back(ToFlag(option));
-    command.Flags.push_back(hostsdk::Flag{"autocomplete", "", false, true});
-    commands.push_back(std::move(command));
-  }
-  return commands;
+  return ToCommands(defs, cli_name, true);
 }
 
-hostsdk::PluginMetadata LumoraPlugin::GetMetadata() {
+hostsdk::PluginMetadata LumoraPlugin::GetMetadata() { return Metadata(true); }
+hostsdk::PluginMetadata LumoraPlugin::TakeMetadata() { return Metadata(false); }
+
+std::vector<CommandDef> LumoraPlugin::TakeCommandTable(const std::string& cli_name) {
+  std::optional<std::vector<CommandDef>> kept = std::move(table_);
+  table_.reset();
+  if (kept && table_cli_ == cli_name) return std::move(*kept);
+  return commands::GetCLICommands(cli_name);
+}
+
+hostsdk::PluginMetadata LumoraPlugin::Metadata(bool keep_table) {
   hostsdk::PluginContext context = hostsdk::InitPluginContext(version::kPluginName);
   const std::string cli_name = commands::CLINameForCloud(context.CloudName());
-
-  // Computed once: the catalogue is fixed for the whole run.
-  static const std::string description = i18n::T("PLUGIN_DESCRIPTION");
 
   hostsdk::PluginMetadata metadata;
   metadata.Name = version::kPluginName;
@@ -53,8 +65,14 @@ hostsdk::PluginMetadata LumoraPlugin::GetMetadata() {
   metadata.MinCliVersion = ToVersion(version::kMinCliVersion);
   metadata.SDKVersion = ToVersion(version::kSdkVersion);
   metadata.Namespaces.push_back(
-      hostsdk::Namespace{"", version::kNamespace, std::nullopt, description, ""});
-  metadata.Commands = GetPluginCommandDefinition(cli_name);
+      hostsdk::Namespace{"", version::kNamespace, std::nullopt, i18n::T("PLUGIN_DESCRIPTION"), ""});
+  if (keep_table) {
+    table_ = commands::GetCLICommands(cli_name);
+    table_cli_ = cli_name;
+    metadata.Commands = ToCommands(*table_, cli_name, false);
+  } else {
+    metadata.Commands = GetPluginCommandDefinition(cli_name);
+  }
   metadata.DelegateBashCompletion = false;
   metadata.PrivateEndpointSupported = true;
   return metadata;

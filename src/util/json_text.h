@@ -18,4 +18,10 @@ std::string DumpJson(const nlohmann::ordered_json& value, int indent = -1);
 // write for it, so hot paths can write JSON without building a tree first.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The same written at `out`, which has room for JsonStringBound(text.size())
+// bytes; returns the end of what was written. For writers that fill a
+// buffer of their own without a bounds check per character.
+constexpr size_t JsonStringBound(size_t size) { return 6 * size + 2; }
+char* WriteJsonString(char* out, std::string_view text);
+
 }  // namespace lumora

@@ -42,6 +42,31 @@ TEST(EncodeMetadataTest, KeysInDeclarationOrderAbsentListsNullAndHtmlEscapes) {
             R"("DelegateBashCompletion":false,"PrivateEndpointSupported":true})");
 }
 
+// The writer buffers its output in pieces: texts longer than a piece, and
+// answers longer than the room reserved at first, must come out whole.
+TEST(EncodeMetadataTest, LongTextsAndLongAnswersComeOutWhole) {
+  std::string long_text;
+  for (int i = 0; i < 2000; ++i) long_text += i % 7 == 0 ? "<日本語>\n" : "word ";
+  PluginMetadata m;
+  for (int i = 0; i < 40; ++i) {
+    Command c;
+    c.Name = std::to_string(i);
+    c.Description = long_text;
+    c.Flags.push_back(Flag{"f", std::string(1000 + static_cast<size_t>(i), 'a') + "<&>", true, false});
+    m.Commands.push_back(c);
+  }
+  const std::string answer = EncodeMetadata(m);
+  EXPECT_GT(answer.size(), 64u * 1024);
+  const auto j = nlohmann::json::parse(answer);
+  ASSERT_EQ(j["Commands"].size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(j["Commands"][i]["Name"], std::to_string(i));
+    EXPECT_EQ(j["Commands"][i]["Description"], long_text);
+    EXPECT_EQ(j["Commands"][i]["Flags"][0]["Description"], std::string(1000 + static_cast<size_t>(i), 'a') + "<&>");
+  }
+  EXPECT_EQ(answer.find('<'), std::string::npos);
+}
+
 TEST(EncodeMetadataTest, PresentListsAndEmptyFlags) {
   PluginMetadata m;
   m.Aliases = std::vector<std::string>{"x"};

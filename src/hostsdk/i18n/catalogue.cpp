@@ -218,21 +218,34 @@ std::size_t Catalogue::size() const {
   return data_ ? data_->index.size() : 0;
 }
 
-std::optional<std::string> Catalogue::Find(std::string_view id) const {
+bool Catalogue::Lookup(std::string_view id, std::string_view* text, std::string* scratch) const {
   if (table_.entries) {
     // A metadata answer looks up hundreds of texts: one hash and mostly one
     // comparison each, where a binary search would compare ten times.
     const size_t mask = table_.slot_count - 1;
     for (size_t i = IdHash(id) & mask;; i = (i + 1) & mask) {
       std::uint32_t slot = table_.slots[i];
-      if (slot == 0) return std::nullopt;
-      if (table_.Id(slot - 1) == id) return std::string(table_.Text(slot - 1));
+      if (slot == 0) return false;
+      if (table_.Id(slot - 1) == id) {
+        *text = table_.Text(slot - 1);
+        return true;
+      }
     }
   }
-  if (!data_) return std::nullopt;
+  if (!data_) return false;
   auto it = data_->index.find(id);
-  if (it == data_->index.end()) return std::nullopt;
-  return Unescape(it->second);
+  if (it == data_->index.end()) return false;
+  *scratch = Unescape(it->second);
+  *text = *scratch;
+  return true;
+}
+
+std::optional<std::string> Catalogue::Find(std::string_view id) const {
+  std::string scratch;
+  std::string_view text;
+  if (!Lookup(id, &text, &scratch)) return std::nullopt;
+  if (text.data() == scratch.data()) return scratch;
+  return std::string(text);
 }
 
 std::vector<std::string> Catalogue::Ids() const {
@@ -244,7 +257,11 @@ std::vector<std::string> Catalogue::Ids() const {
   return ids;
 }
 
-std::string FillPlaceholders(std::string_view text, const Args& args) {
+namespace {
+
+// `value(name)` gives the text for "{{.name}}", or nullptr for none.
+template <class Value>
+std::string Fill(std::string_view text, Value value) {
   size_t open = text.find("{{");
   if (open == std::string_view::npos) return std::string(text);
   std::string out;
@@ -258,8 +275,8 @@ std::string FillPlaceholders(std::string_view text, const Args& args) {
     for (size_t i = 1; field && i < inner.size(); ++i) field = IsIdent(inner[i]);
     if (field) {
       out.append(text.substr(done, open - done));
-      auto it = args.find(std::string(inner.substr(1)));
-      out.append(it == args.end() ? "<no value>" : it->second);
+      const std::string_view* found = value(inner.substr(1));
+      out.append(found ? *found : std::string_view("<no value>"));
       done = close + 2;
       open = text.find("{{", done);
     } else {
@@ -270,12 +287,46 @@ std::string FillPlaceholders(std::string_view text, const Args& args) {
   return out;
 }
 
+// The text of `id` filled by `value`, or `id` itself when there is none.
+template <class Value>
+std::string TranslateWith(const Catalogue& catalogue, std::string_view id, Value value) {
+  std::string scratch;
+  std::string_view text;
+  if (!catalogue.Lookup(id, &text, &scratch)) return std::string(id);
+  // Most texts hold no placeholder: they are copied once, or handed over.
+  if (text.find("{{") == std::string_view::npos) {
+    if (text.data() == scratch.data()) return scratch;
+    return std::string(text);
+  }
+  return Fill(text, value);
+}
+
+}  // namespace
+
+std::string FillPlaceholders(std::string_view text, const Args& args) {
+  std::string_view found;
+  return Fill(text, [&](std::string_view name) -> const std::string_view* {
+    auto it = args.find(std::string(name));
+    if (it == args.end()) return nullptr;
+    found = it->second;
+    return &found;
+  });
+}
+
 std::string Translate(const Catalogue& catalogue, std::string_view id, const Args& args) {
-  auto text = catalogue.Find(id);
-  if (!text) return std::string(id);
-  // Most texts hold no placeholder: hand the found copy over as it is.
-  if (text->find("{{") == std::string::npos) return std::move(*text);
-  return FillPlaceholders(*text, args);
+  std::string_view found;
+  return TranslateWith(catalogue, id, [&](std::string_view name) -> const std::string_view* {
+    auto it = args.find(std::string(name));
+    if (it == args.end()) return nullptr;
+    found = it->second;
+    return &found;
+  });
+}
+
+std::string Translate(const Catalogue& catalogue, std::string_view id, std::string_view name,
+                      std::string_view value) {
+  return TranslateWith(catalogue, id,
+                       [&](std::string_view asked) { return asked == name ? &value : nullptr; });
 }
 
 }  // namespace lumora::hostsdk::i18n

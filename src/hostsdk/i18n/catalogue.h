@@ -2,7 +2,9 @@
 // translate operation, and the plugin's on top of it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -32,19 +34,43 @@ class Catalogue {
   static Catalogue FromTable(const char* text, const std::uint32_t* entries, std::size_t count,
                              const std::uint32_t* slots, std::size_t slot_count);
 
-  // The hash the build and the lookup share (32-bit FNV-1a).
+  // The hash the build and the lookup share. Eight bytes a step, read
+  // little-endian wherever it runs, each step one multiply: every start
+  // hashes hundreds of ids of some twenty-five bytes.
   static std::uint32_t IdHash(std::string_view id) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : id) h = (h ^ c) * 16777619u;
-    return h;
+    std::uint64_t h = id.size() * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= id.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, id.data() + i, 8);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      h = Mix(h ^ word);
+    }
+    if (i < id.size()) {
+      std::uint64_t word = 0;
+      for (size_t k = 0; i + k < id.size(); ++k) {
+        word |= std::uint64_t{static_cast<unsigned char>(id[i + k])} << (8 * k);
+      }
+      h = Mix(h ^ word);
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
 
   // The text of `id`, or nothing when the catalogue has none.
   std::optional<std::string> Find(std::string_view id) const;
+  // The same without a copy where the text is stored ready (a build-time
+  // table); a text that needs unescaping is decoded into `scratch`, which
+  // `*text` then views. False when the catalogue has no such entry.
+  bool Lookup(std::string_view id, std::string_view* text, std::string* scratch) const;
   std::size_t size() const;
   std::vector<std::string> Ids() const;
 
  private:
+  static std::uint64_t Mix(std::uint64_t h) {
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
+  }
+
   struct Table {
     const char* text = nullptr;
     const std::uint32_t* entries = nullptr;
@@ -72,5 +98,9 @@ std::string FillPlaceholders(std::string_view text, const Args& args);
 // The translate operation over one catalogue: the filled text of `id`, or
 // `id` itself when the catalogue has no such entry.
 std::string Translate(const Catalogue& catalogue, std::string_view id, const Args& args);
+// The same with a single placeholder value (most texts name at most the CLI),
+// which spares building an Args map for each of them.
+std::string Translate(const Catalogue& catalogue, std::string_view id, std::string_view name,
+                      std::string_view value);
 
 }  // namespace lumora::hostsdk::i18n

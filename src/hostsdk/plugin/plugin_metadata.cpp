@@ -1,5 +1,9 @@
 #include "hostsdk/plugin/plugin_metadata.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "util/json_text.h"
 
 namespace lumora::hostsdk {
@@ -8,6 +12,8 @@ namespace {
 
 // The answer is written straight to text: it is produced on every start of a
 // metadata request, and building a JSON tree first cost most of that start.
+// Items go through a pointer into a small buffer, room checked once per item,
+// which moves into the answer a piece at a time.
 class Writer {
  public:
   // The longest answer is some sixty kilobytes: room for it at once spares
@@ -16,47 +22,82 @@ class Writer {
 
   // Opens an object or list; members and items are separated as they come.
   void Open(char bracket) {
-    Separate();
-    out_ += bracket;
+    Separate(1);
+    *p_++ = bracket;
     first_ = true;
   }
   void Close(char bracket) {
-    out_ += bracket;
+    Room(1);
+    *p_++ = bracket;
     first_ = false;
   }
   // Keys are this file's own plain ASCII names: nothing to escape.
   void Key(std::string_view key) {
-    Separate();
-    out_ += '"';
-    out_ += key;
-    out_ += "\":";
+    Separate(key.size() + 3);
+    *p_++ = '"';
+    Put(key);
+    *p_++ = '"';
+    *p_++ = ':';
     first_ = true;  // the value follows without a comma
   }
   void String(std::string_view text) {
-    Separate();
-    AppendJsonString(out_, text);
+    const size_t bound = JsonStringBound(text.size());
+    if (bound + 1 > sizeof buffer_) {  // longer than any text of today
+      Separate(1);
+      Flush();
+      AppendJsonString(out_, text);
+      return;
+    }
+    Separate(bound);
+    p_ = WriteJsonString(p_, text);
   }
   void Bool(bool value) { Raw(value ? "true" : "false"); }
-  void Int(int64_t value) { Raw(std::to_string(value)); }
+  void Int(int64_t value) {
+    char digits[24];
+    Raw(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+  }
   void Names(const OptionalNames& names) {
     if (!names) return Raw("null");
     Open('[');
     for (const std::string& name : *names) String(name);
     Close(']');
   }
-  std::string Take() { return std::move(out_); }
+  std::string Take() {
+    Flush();
+    return std::move(out_);
+  }
 
  private:
   void Raw(std::string_view text) {
-    Separate();
-    out_ += text;
+    Separate(text.size());
+    Put(text);
   }
-  void Separate() {
-    if (!first_) out_ += ',';
+  void Put(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
+  }
+  // Room for a comma and `size` more bytes.
+  void Separate(size_t size) {
+    Room(size + 1);
+    if (!first_) *p_++ = ',';
     first_ = false;
+  }
+  // Every item needs far less than the buffer: only String's fallback does
+  // not come through here.
+  void Room(size_t size) {
+    if (static_cast<size_t>(std::end(buffer_) - p_) < size) Flush();
+  }
+  // In pieces the C library copies with vector moves, not string moves.
+  void Flush() {
+    for (const char* from = buffer_; from < p_; from += 2048) {
+      out_.append(from, std::min<size_t>(2048, static_cast<size_t>(p_ - from)));
+    }
+    p_ = buffer_;
   }
 
   std::string out_;
+  char buffer_[16 * 1024];  // not initialised: written before it is read
+  char* p_ = buffer_;
   bool first_ = true;
 };
 

@@ -34,7 +34,7 @@ bool WriteStdout(const std::string& bytes) {
 
 int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
-    PluginMetadata metadata = plugin.GetMetadata();
+    PluginMetadata metadata = plugin.TakeMetadata();
     metadata.SDKVersion = kSDKVersion;
     if (!WriteStdout(EncodeMetadata(metadata))) {
       std::perror("writing metadata");

@@ -17,6 +17,10 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual PluginMetadata GetMetadata() = 0;
+  // The metadata for the answer to "SendMetadata", after which the process
+  // ends: a plugin may hand over what it keeps for a command run instead of
+  // copying it.
+  virtual PluginMetadata TakeMetadata() { return GetMetadata(); }
   // Runs one command line (command name first, no namespace) and returns
   // the process exit status.
   virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;

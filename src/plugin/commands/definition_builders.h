@@ -28,8 +28,8 @@ inline CommandDef Command(const std::string& ns, const std::string& cli, std::st
   def.ns = ns;
   def.name = std::move(name);
   def.run = run;
-  def.usage = i18n::T(usage_id, {{"CLI", cli}});
-  def.description = i18n::T(description_id, {{"CLI", cli}});
+  def.usage = i18n::T(usage_id, "CLI", cli);
+  def.description = i18n::T(description_id, "CLI", cli);
   def.hidden_on_public = (marks & kP) != 0;
   def.hidden_on_private = (marks & kV) != 0;
   def.autocomplete = (marks & kA) != 0;
@@ -49,7 +49,7 @@ inline std::string Spec(const char* name, char short_name) {
 // Option usage texts may name the CLI too ("... running '{{.CLI}} lm ...'").
 inline OptionDef Option(const char* name, char short_name, OptionKind kind, std::string_view usage_id,
                         const std::string& cli, std::string default_value = "") {
-  return OptionDef{Spec(name, short_name), kind, i18n::T(usage_id, {{"CLI", cli}}), std::move(default_value),
+  return OptionDef{Spec(name, short_name), kind, i18n::T(usage_id, "CLI", cli), std::move(default_value),
                    false};
 }
 

@@ -71,4 +71,9 @@ std::string T(std::string_view id, const Args& args) {
   return hostsdk::i18n::Translate(Current().catalogue, id, args);
 }
 
+std::string T(std::string_view id, std::string_view name, std::string_view value) {
+  EnsureLoaded();
+  return hostsdk::i18n::Translate(Current().catalogue, id, name, value);
+}
+
 }  // namespace lumora::i18n

@@ -33,5 +33,9 @@ const Locale& CurrentLocale();
 
 // Text of `id` in the active catalogue, or `id` itself when it has none.
 std::string T(std::string_view id, const Args& args = {});
+// The same for a text with at most one placeholder, "{{.name}}" (mostly
+// "{{.CLI}}"): no Args map is built, the command table asks this hundreds of
+// times at every start.
+std::string T(std::string_view id, std::string_view name, std::string_view value);
 
 }  // namespace lumora::i18n

@@ -58,5 +58,18 @@ TEST(Translate, MissingIdIsTheIdItself) {
   EXPECT_EQ(Translate(*c, "MISSING_{{.Name}}", {{"Name", "Ada"}}), "MISSING_{{.Name}}");
 }
 
+// The one-value form must fill exactly as the map form does, also texts with
+// escapes (unescaped on lookup) and names it was not given.
+TEST(Translate, OneValueFormFillsLikeTheMapForm) {
+  auto c = Catalogue::Parse(
+      R"([{"id": "A", "translation": "Run '{{.CLI}} lm init'\t{{ .CLI }} {{.Other}} {{.CL}}"},)"
+      R"( {"id": "B", "translation": "caf\u00e9 {{.CLI}}"}, {"id": "C", "translation": "plain"}])");
+  ASSERT_TRUE(c.ok());
+  for (const char* id : {"A", "B", "C", "MISSING_{{.CLI}}"}) {
+    EXPECT_EQ(Translate(*c, id, "CLI", "orbctl"), Translate(*c, id, {{"CLI", "orbctl"}})) << id;
+  }
+  EXPECT_EQ(Translate(*c, "A", "CLI", "kv"), "Run 'kv lm init'\tkv <no value> <no value>");
+}
+
 }  // namespace
 }  // namespace lumora::hostsdk::i18n
