@@ -34,7 +34,11 @@ bool WriteStdout(const std::string& bytes) {
 
 int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
-    PluginMetadata metadata = plugin.TakeMetadata();
+    // The process ends with this answer: the record is left to the exit
+    // instead of being freed text by text, which cost a twentieth of the
+    // answer. Kept reachable, so leak checkers count it as in use.
+    static auto* const answer = new PluginMetadata;
+    PluginMetadata& metadata = *answer = plugin.TakeMetadata();
     metadata.SDKVersion = kSDKVersion;
     if (!WriteStdout(EncodeMetadata(metadata))) {
       std::perror("writing metadata");
