@@ -181,9 +181,16 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
       continue;
     }
     // A bare word: a number, true, false, null, or text that is no JSON.
+    // A form value masked before ("token=[PRIVATE DATA HIDDEN]") belongs to
+    // its word, so masking again does not read its bracket as an array.
+    static constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
     size_t end = i;
-    while (end < text.size() && std::string_view("\"{}[],:").find(text[end]) == std::string_view::npos &&
-           !IsJsonSpace(text[end])) {
+    while (end < text.size() && !IsJsonSpace(text[end])) {
+      if (text[end] == '[' && end > i && text[end - 1] == '=' && text.substr(end, kMasked.size()) == kMasked) {
+        end += kMasked.size();
+        continue;
+      }
+      if (std::string_view("\"{}[],:").find(text[end]) != std::string_view::npos) break;
       ++end;
     }
     AppendFormMasked(out, text.substr(i, end - i));

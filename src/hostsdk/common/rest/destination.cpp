@@ -56,7 +56,7 @@ nlohmann::json ScalarToJson(const YAML::Node& node) {
 // count no admin answer comes near.
 struct YamlBudget {
   static constexpr int kMaxDepth = 256;
-  static constexpr size_t kMaxNodes = size_t{1} << 20;
+  static constexpr size_t kMaxNodes = size_t{1} << 17;
   size_t nodes = 0;
 };
 
