@@ -211,9 +211,16 @@ std::string MaskMixed(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    const bool opens = (c == '{' || c == '[') &&
-                       (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
-                                    std::string_view("=_-.%").find(text[i - 1]) != std::string_view::npos));
+    // An object opens anywhere but as a form value; a bracket only where no
+    // word or "=" comes right before it.
+    const bool opens =
+        i == 0 || (c == '{' && text[i - 1] != '=') ||
+        (c == '[' && !(std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
+                       std::string_view("=_-.%").find(text[i - 1]) != std::string_view::npos));
+    if (c != '{' && c != '[') {
+      ++i;
+      continue;
+    }
     if (!opens) {
       ++i;
       continue;
@@ -250,7 +257,9 @@ std::string Sanitize(std::string_view text) {
   // Masking is decided on keys and names, never on text inside a value:
   // header lines by their name, JSON strings by their key, and the form rule
   // only on text outside JSON strings or within one string's own content.
-  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)\s+[A-Za-z0-9\-._~+/]+=*)re");
+  // The credential follows on the same line: a bearer word at a line's end
+  // does not take the next line's header name.
+  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re");
   std::string out = MaskMixed(MaskHeaderLines(text));
   RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
   return out;
