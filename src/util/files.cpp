@@ -71,7 +71,8 @@ void ClearStaleTemporaries(const std::string& dir, const std::string& prefix) {
 // a symbolic link at `path` is replaced rather than written through.
 Status WriteAtomic(const std::string& path, std::string_view content, mode_t mode, int* error_number) {
   const std::string dir = DirName(path);
-  const std::string prefix = "." + path.substr(path.find_last_of('/') + 1) + ".tmp";
+  // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+  const std::string prefix = std::string(".").append(path, path.find_last_of('/') + 1).append(".tmp");
   ClearStaleTemporaries(dir, prefix);
   std::string tmpl = dir + "/" + prefix + "XXXXXX";
   int fd = mkstemp(tmpl.data());

@@ -96,7 +96,9 @@ class ZonesE2E : public SandboxSuite {
     EXPECT_EQ(r.stdout_text, c.out);
     EXPECT_EQ(r.stderr_text, c.err);
     EXPECT_EQ(r.exit_status, c.status);
-    if (!c.requests.empty()) EXPECT_EQ(JournalRequests(sb.Journal()), c.requests);
+    if (!c.requests.empty()) {
+      EXPECT_EQ(JournalRequests(sb.Journal()), c.requests);
+    }
   }
 };
 

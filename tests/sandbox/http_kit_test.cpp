@@ -54,7 +54,7 @@ TEST(PaginateTest, WindowsAndLastPage) {
   EXPECT_NE(link.find("<http://h:1/admin/topics?mode=cli&page=3&per_page=10>; rel=\"last\""), std::string::npos);
   EXPECT_EQ(link.find("rel=\"next\""), std::string::npos);
 
-  req.params["page"] = "0";
+  req.params["page"] = std::string("0");  // GCC 12 falsely warns (-Wstringop-overflow) on a one-letter literal
   EXPECT_FALSE(Paginate(req, 25, 20, &error));
   req.params = {};
   w = Paginate(req, 0, 20, &error);

@@ -39,7 +39,9 @@ TEST_F(SchemaRegistry, DefinitionsAreJudgedByAvroRules) {
   for (const Case& c : cases) {
     auto r = Post("/schemas?verify=true", {{"name", "Probe"}, {"version", "1"}, {"definition", c.definition}});
     EXPECT_EQ(r.status, c.status) << c.definition << ": " << r.body;
-    if (c.status == 200) EXPECT_EQ(json::parse(r.body), json(c.definition));
+    if (c.status == 200) {
+      EXPECT_EQ(json::parse(r.body), json(c.definition));
+    }
   }
   EXPECT_EQ(Sandbox().CallAuthorized("GET", "/schemas").body, "[]");
 }

@@ -50,13 +50,14 @@ int DaysInMonth(int year, int month) {
 
 // One row of the lag table; offsets stay text because an assigned
 // partition without a committed offset shows them empty.
+// Every member has an initializer: GCC 12 warns when a designated initializer omits one without.
 struct ConsumerRow {
-  std::string current_offset;
-  std::string end_offset;
-  std::string lag;
-  std::string client_id;
-  std::string consumer_id;
-  std::string host;
+  std::string current_offset{};
+  std::string end_offset{};
+  std::string lag{};
+  std::string client_id{};
+  std::string consumer_id{};
+  std::string host{};
 };
 
 // The end offset minus the current one, exact for any two offsets a server
@@ -65,7 +66,8 @@ std::string LagText(int64_t end, int64_t current) {
   const uint64_t end_bits = static_cast<uint64_t>(end);
   const uint64_t current_bits = static_cast<uint64_t>(current);
   if (end >= current) return std::to_string(end_bits - current_bits);
-  return "-" + std::to_string(current_bits - end_bits);
+  // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+  return std::string("-").append(std::to_string(current_bits - end_bits));
 }
 
 // Keyed by topic, then partition as a number, so the table comes out in

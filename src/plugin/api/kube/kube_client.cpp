@@ -79,7 +79,8 @@ Expected<Objects> RestCore::List(const std::string& path, const std::string& lab
     std::string query;
     if (!next.empty()) query = "continue=" + http::QueryEscape(next);
     if (!label_selector.empty()) {
-      query += (query.empty() ? "" : "&") + std::string("labelSelector=") + http::QueryEscape(label_selector);
+      // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+      query.append(query.empty() ? "" : "&").append("labelSelector=").append(http::QueryEscape(label_selector));
     }
     auto page = Get(path, query);
     if (!page) return page.error();

@@ -129,7 +129,7 @@ std::optional<models::KafkauserWithConfig> CreationRequest(CommandEnv& env) {
   for (const auto& w : wildcards) {
     if (!w.all) continue;
     if (!w.id->empty()) env.ui.Print(T("KAFKAUSER_MULTI_ARGS_SUPPLIED", {{"KafkaUserArg", w.arg}, {"KafkaUserAllArg", w.all_arg}}));
-    *w.id = "*";
+    *w.id = '*';  // a character: GCC 12 falsely warns (-Wrestrict) on a one-letter literal
     *w.pattern = "literal";
   }
   return user;
