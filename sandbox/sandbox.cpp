@@ -37,13 +37,13 @@ Sandbox::Sandbox(Settings settings) : start_settings_(settings), settings_(std::
   AddIamRoutes(*this);
   AddResourceControllerRoutes(*this);
   AddControlRoutes(*this);
-  AddSchemaRoutes(*this);
   AddGeoRoutes(*this);
   AddMirroringRoutes(*this);
   AddAclRoutes(*this);
   AddKubeRoutes(*this);
   AddKafkaUserRoutes(*this);
   AddConnectorRoutes(*this);
+  AddSchemaRoutes(*this);
   AddCertificateRoutes(*this);
   AddPlatformIamRoutes(*this);
 }
@@ -66,9 +66,9 @@ void Sandbox::Reseed(const std::string& kind, int extra_topics) {
   o.extra_topics = extra_topics;
   o.now_ms = NowMs();
   state_ = MakeSeed(o);
-  if (kind == "demo") SeedDemoSchemas(state_.registry);
   if (kind == "demo") SeedGeo(state_);
   state_.kube = MakeKubeSeed(kind);
+  if (kind == "demo") SeedDemoSchemas(state_.registry);
 }
 
 Reply Sandbox::Handle(Request req) {

@@ -94,13 +94,13 @@ void AddEntityRoutes(Sandbox& sb);
 void AddIamRoutes(Sandbox& sb);
 void AddResourceControllerRoutes(Sandbox& sb);
 void AddControlRoutes(Sandbox& sb);
-void AddSchemaRoutes(Sandbox& sb);
 void AddGeoRoutes(Sandbox& sb);
 void AddMirroringRoutes(Sandbox& sb);
 void AddAclRoutes(Sandbox& sb);
 void AddKubeRoutes(Sandbox& sb);
 void AddKafkaUserRoutes(Sandbox& sb);
 void AddConnectorRoutes(Sandbox& sb);
+void AddSchemaRoutes(Sandbox& sb);
 void AddCertificateRoutes(Sandbox& sb);
 void AddPlatformIamRoutes(Sandbox& sb);
 

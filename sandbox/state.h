@@ -9,14 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "sandbox/schemas_state.h"
-
-
 #include "sandbox/geo_state.h"
 #include "sandbox/iam_platform_state.h"
-
-#include "sandbox/kube_state.h"
 #include "sandbox/kafkausers_state.h"
+#include "sandbox/kube_state.h"
+#include "sandbox/schemas_state.h"
 
 namespace lumora::sandbox {
 
@@ -73,12 +70,10 @@ struct ClusterState {
   std::map<std::string, std::string> static_overrides;   // the cluster config map
   // Quotas: entity path ("users/alice/clients/app") -> key -> value.
   std::map<std::string, std::map<std::string, std::string>> entities;
-  SchemaRegistry registry;
   GeoState geo;  // geo-replication, mirroring and ACLs
   KafkaUsers kafka_users;
-
+  SchemaRegistry registry;
   KubeCluster kube;
-
   PlatformIam iam;
 
   const Broker* FindBroker(int id) const;
