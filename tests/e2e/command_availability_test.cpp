@@ -15,8 +15,10 @@ class CommandAvailabilityE2E : public CaseSuite {
   // The commands the host is told about for this CLI.
   static std::vector<std::string> Commands(const TempHome& home) {
     RunResult r = RunLumora({"SendMetadata"}, home.Env());
+    // Held by name: a range-for over a member of a temporary would dangle.
+    const nlohmann::json metadata = nlohmann::json::parse(r.stdout_text);
     std::vector<std::string> names;
-    for (const auto& command : nlohmann::json::parse(r.stdout_text).at("Commands")) {
+    for (const auto& command : metadata.at("Commands")) {
       names.push_back(command.at("Name").get<std::string>());
     }
     return names;

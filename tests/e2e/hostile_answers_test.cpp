@@ -202,8 +202,15 @@ TEST_F(HostileAnswersE2E, OversizedAnswerIsRefusedInBoundedMemory) {
   LogIn(home);
   Sandbox().Fault({.path = "/admin/topics/orders", .status = 200, .body = R"({"name":"orders"})",
                    .pad_bytes = 48LL << 20});
-  const RunResult big = RunLumoraBounded({"topic", "orders"}, home.Env(), 60, 200 * 1024);
-  EXPECT_FALSE(big.over_memory) << "resident set passed 200 MB";
+  // The sanitizers' shadow memory and quarantine of freed blocks add to any
+  // resident set; the normal build holds the tight bound.
+#if defined(__SANITIZE_ADDRESS__)
+  const long cap_mb = 640;
+#else
+  const long cap_mb = 200;
+#endif
+  const RunResult big = RunLumoraBounded({"topic", "orders"}, home.Env(), 60, cap_mb * 1024);
+  EXPECT_FALSE(big.over_memory) << "resident set passed " << cap_mb << " MB";
   EXPECT_EQ(big.stdout_text, "");
   EXPECT_THAT(big.stderr_text, StartsWith("FAILED\n"));
   EXPECT_THAT(big.stderr_text, HasSubstr("the answer is larger than 32 MiB"));
