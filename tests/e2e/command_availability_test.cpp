@@ -42,7 +42,10 @@ TEST_F(CommandAvailabilityE2E, EveryCommandRunsOrSaysItIsNotAvailable) {
       if (name == "init") continue;  // it stores endpoints; its own tests cover it
       SCOPED_TRACE(cli + " lm " + name);
       sb.ClearJournal();
-      RunResult r = RunLumora({name}, home.Env(), "");
+      // From the home, where commands that write a default file (a
+      // certificate, an export) leave it.
+      RunResult r = RunProcess("/bin/sh", {"-c", "cd \"$0\" && exec \"$1\" \"$2\"", home.Dir(), LumoraBin(), name},
+                               home.Env(), "");
       if (r.stderr_text == kNotAvailable) {
         ++unavailable;
         EXPECT_EQ(r.exit_status, 1);
