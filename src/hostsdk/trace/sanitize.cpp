@@ -258,11 +258,14 @@ std::string Sanitize(std::string_view text) {
   // header lines by their name, JSON strings by their key, and the form rule
   // only on text outside JSON strings or within one string's own content.
   // The credential follows on the same line: a bearer word at a line's end
-  // does not take the next line's header name.
+  // does not take the next line's header name. Bearer credentials go before
+  // the JSON walk: the walk then reads the text it will read again when a
+  // masked trace is masked once more ("Bearer e[" and "Bearer [...][" would
+  // otherwise open different values).
   static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re");
-  std::string out = MaskMixed(MaskHeaderLines(text));
+  std::string out = MaskHeaderLines(text);
   RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
-  return out;
+  return MaskMixed(out);
 }
 
 }  // namespace lumora::hostsdk::trace
