@@ -1,10 +1,7 @@
 // schemas-import: recreates in the registry what an exported archive holds
-// and the registry lacks. The archive comes from outside: every entry is
-// checked (names, sizes, metadata, version IDs) before anything is sent,
-// entry names are only looked up, never turned into files, and no entry is
-// read past a fixed size whatever its header claims.
+// and the registry lacks. The archive is read and checked whole
+// (schemas_archive.h) before anything is sent.
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +16,7 @@
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
+#include "plugin/commands/schemas/schemas_archive.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {
@@ -27,17 +25,6 @@ namespace {
 namespace reg = api::schemas;
 using hostsdk::terminal::EntityNameColor;
 using i18n::T;
-
-// Metadata and Avro definitions are small; anything larger is not an
-// export of a registry.
-constexpr zip_uint64_t kMaxEntryBytes = 8u << 20;
-
-struct ZipClose {
-  void operator()(zip_t* archive) const {
-    if (archive != nullptr) zip_discard(archive);
-  }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipClose>;
 
 struct Status3 {
   bool enabled = true;
@@ -58,21 +45,6 @@ void Pause() {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool SafeEntryName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
-      name.find(':') != std::string::npos) {
-    return false;
-  }
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 class Importer {
  public:
   Importer(CommandEnv& env, std::string path) : env_(env), path_(std::move(path)) {}
@@ -80,16 +52,8 @@ class Importer {
   void Run();
 
  private:
-  struct ArchiveSchema {
-    std::string entry;
-    models::SchemaInfo info;
-    std::vector<models::SchemaVersion> versions;  // ascending ID
-  };
+  using ArchiveSchema = schemas::ArchiveSchema;
 
-  bool Open();
-  bool ReadMetadata();
-  // The entry's bytes, at most kMaxEntryBytes; nothing when it cannot be read.
-  std::optional<std::string> ReadEntry(zip_int64_t index);
   std::optional<std::string> Definition(const std::string& id, int64_t version);
   std::string CallFailure(const Error& error, const std::string& code, const std::string& schema,
                           const std::string& version) const;
@@ -101,93 +65,14 @@ class Importer {
 
   CommandEnv& env_;
   std::string path_;
-  ZipArchive archive_;
-  std::map<std::string, ArchiveSchema> schemas_;  // by archive id
+  schemas::SchemaArchive archive_;
 };
 
-bool Importer::Open() {
-  int code = 0;
-  archive_.reset(zip_open(path_.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!archive_) {
-    lmlog::Errorf("Unable to open %s: zip error %d", path_, code);
-    Fail(env_, "SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", path_}});
-    return false;
-  }
-  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    zip_stat_t st;
-    if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_NAME) == 0) {
-      Fail(env_, "SCHEMAS_IMPORT_SCHEMAS_ZIP_READ_FAILED", {{"Filename", path_}});
-      return false;
-    }
-    const std::string name = st.name;
-    if (!SafeEntryName(name)) {
-      Fail(env_, "SCHEMAS_IMPORT_UNSAFE_ENTRY", {{"Filename", path_}, {"Entry", name}});
-      return false;
-    }
-    if ((st.valid & ZIP_STAT_SIZE) != 0 && st.size > kMaxEntryBytes) {
-      Fail(env_, "SCHEMAS_IMPORT_ENTRY_TOO_LARGE",
-           {{"Filename", path_}, {"Entry", name}, {"Limit", std::to_string(kMaxEntryBytes)}});
-      return false;
-    }
-  }
-  return true;
-}
-
-std::optional<std::string> Importer::ReadEntry(zip_int64_t index) {
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
-      zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), zip_fclose);
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[16384];
-  while (true) {
-    const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-    if (text.size() > kMaxEntryBytes) return std::nullopt;
-  }
-  return text;
-}
-
-bool Importer::ReadMetadata() {
-  const std::string suffix = "/metadata.json";
-  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const std::string name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0);
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
-    std::optional<std::string> text = ReadEntry(i);
-    if (!text) {
-      Fail(env_, "SCHEMAS_IMPORT_SCHEMA_INFO_READ_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
-      return false;
-    }
-    Expected<models::SchemaInfo> info = models::DecodeText<models::SchemaInfo>(*text);
-    if (!info || info->ID.empty() || info->Name.empty()) {
-      Fail(env_, "SCHEMAS_IMPORT_UNMARSHAL_SCHEMA_INFO_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
-      return false;
-    }
-    ArchiveSchema schema{name, *info, models::Items(info->Versions)};
-    for (const models::SchemaVersion& v : schema.versions) {
-      if (v.ID <= 0) {
-        Fail(env_, "SCHEMAS_IMPORT_INVALID_VERSION_ID",
-             {{"SchemaInfoPath", name}, {"Filename", path_}, {"ID", std::to_string(v.ID)}});
-        return false;
-      }
-    }
-    std::sort(schema.versions.begin(), schema.versions.end(),
-              [](const models::SchemaVersion& a, const models::SchemaVersion& b) { return a.ID < b.ID; });
-    schemas_[info->ID] = std::move(schema);
-  }
-  return true;
-}
-
+// A definition the archive lacks is reported; an empty one is skipped.
 std::optional<std::string> Importer::Definition(const std::string& id, int64_t version) {
-  const std::string name = id + "/" + std::to_string(version) + ".json";
-  const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
-  std::optional<std::string> text;
-  if (index >= 0) text = ReadEntry(index);
-  if (!text) Fail(env_, "SCHEMAS_IMPORT_SCHEMA_INFO_READ_FAILED", {{"SchemaInfoPath", name}, {"Filename", path_}});
-  if (!text || text->empty()) return std::nullopt;
+  std::optional<schemas::ArchiveProblem> problem;
+  std::optional<std::string> text = archive_.Definition(id, version, problem);
+  if (problem) Fail(env_, problem->id, problem->values);
   return text;
 }
 
@@ -325,12 +210,15 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
 }
 
 void Importer::Run() {
-  if (!Open() || !ReadMetadata()) return;
-  if (schemas_.empty()) {
+  if (std::optional<schemas::ArchiveProblem> problem = archive_.Load(path_)) {
+    return Fail(env_, problem->id, problem->values);
+  }
+  const std::map<std::string, ArchiveSchema>& schemas = archive_.Schemas();
+  if (schemas.empty()) {
     env_.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMAS_TO_IMPORT", {{"Filename", path_}}));
     return env_.ui.Ok();
   }
-  env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas_.size())}}));
+  env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas.size())}}));
   auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""));
   if (!listed) {
     return env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
@@ -338,7 +226,7 @@ void Importer::Run() {
   }
   std::map<std::string, models::SchemaListItem> registry;
   for (models::SchemaListItem& item : *listed) registry[item.ID] = std::move(item);
-  for (const auto& [id, schema] : schemas_) ImportSchema(schema, registry);
+  for (const auto& [id, schema] : schemas) ImportSchema(schema, registry);
   // A schema or version that could not be imported has been reported; the
   // run is then not a success.
   if (!env_.ui.FailureReported()) env_.ui.Ok();

@@ -72,6 +72,17 @@ LUMORA_ZIP_FORWARD(int, zip_set_file_compression,
 LUMORA_ZIP_FORWARD(zip_source_t*, zip_source_buffer,
                    (zip_t * archive, const void* data, zip_uint64_t size, int free_when_done),
                    (archive, data, size, free_when_done), return nullptr)
+LUMORA_ZIP_FORWARD(zip_source_t*, zip_source_buffer_create,
+                   (const void* data, zip_uint64_t size, int free_when_done, zip_error_t* error),
+                   (data, size, free_when_done, error), {
+                     if (error != nullptr) error->zip_err = ZIP_ER_INTERNAL;
+                     return nullptr;
+                   })
+LUMORA_ZIP_FORWARD(zip_t*, zip_open_from_source, (zip_source_t * source, int flags, zip_error_t* error),
+                   (source, flags, error), {
+                     if (error != nullptr) error->zip_err = ZIP_ER_INTERNAL;
+                     return nullptr;
+                   })
 LUMORA_ZIP_FORWARD(void, zip_source_free, (zip_source_t * source), (source), return)
 LUMORA_ZIP_FORWARD(zip_int64_t, zip_get_num_entries, (zip_t * archive, zip_flags_t flags), (archive, flags),
                    return -1)
