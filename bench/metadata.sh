@@ -22,28 +22,43 @@ if [[ ! -x "$bare" || "$bare" -ot "$0" ]]; then
   cc -O2 -o "$bare" "$build/bench_bare_start.c"
 fi
 
-# A private host configuration, so the answer holds the full 54 commands.
+# Private host configurations, so the answer holds the full 54 commands: one
+# in English, one in Japanese (the largest catalogue, nearly every text
+# non-ASCII).
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/config"
-printf '{"CloudName":"","Locale":"en_US"}\n' > "$home/config/config.json"
-export NVCLOUD_CONFIG_HOME="$home/config"
+for locale in en_US ja_JP; do
+  mkdir -p "$home/$locale"
+  printf '{"CloudName":"","Locale":"%s"}\n' "$locale" > "$home/$locale/config.json"
+done
+export NVCLOUD_CONFIG_HOME="$home/en_US"
 
-runs=200
+runs=300
 
-median_ms() {  # prints the median wall time of "$@" in milliseconds
-  if command -v hyperfine >/dev/null; then
-    hyperfine -N --warmup 10 --runs "$runs" --export-json "$home/h.json" "$*" >/dev/null 2>&1
-    python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"]*1000))' "$home/h.json"
-  else
-    local t=()
-    for ((i = 0; i < runs; i++)); do
-      local s e
-      s=$(date +%s%N); "$@" >/dev/null; e=$(date +%s%N)
-      t+=($(( e - s )))
-    done
-    printf '%s\n' "${t[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.3f\n", a[int((NR+1)/2)]/1e6}'
-  fi
+# Median wall time in milliseconds of each program, one line each: the bare
+# start, then lumora SendMetadata per locale. The runs alternate between
+# them, so a change in the machine's load hits all alike; each is timed from
+# spawn to exit, with no process of the timer's own in between.
+median_ms_all() {
+  python3 - "$runs" "$bare" "$lumora" "$home" <<'PY'
+import os, statistics, sys, time
+runs, bare, lumora, home = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+devnull = os.open(os.devnull, os.O_WRONLY)
+variants = [([bare], None)] + [([lumora, "SendMetadata"], os.path.join(home, loc)) for loc in ("en_US", "ja_JP")]
+times = [[] for _ in variants]
+for i in range(runs + 10):
+    for k, (argv, config) in enumerate(variants):
+        env = dict(os.environ)
+        if config:
+            env["NVCLOUD_CONFIG_HOME"] = config
+        start = time.perf_counter_ns()
+        pid = os.posix_spawn(argv[0], argv, env, file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1)])
+        os.waitpid(pid, 0)
+        if i >= 10:  # the first runs warm the caches
+            times[k].append(time.perf_counter_ns() - start)
+for t in times:
+    print("%.3f" % (statistics.median(t) / 1e6))
+PY
 }
 
 peak_rss_kb() {
@@ -56,22 +71,27 @@ instructions() {  # callgrind's instruction count for one run of "$@"
     sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1
 }
 
-# Loaded before main: the metadata path needs only libc, libm and zlib;
-# anything else belongs behind a dlopen on first use, as libcurl is.
+# Loaded before main: the release build needs only libc (the C++ runtime,
+# zlib and the two rounding-mode functions of libm are linked in); anything
+# else belongs behind a dlopen on first use, as libcurl is. A sanitizer build
+# keeps its libraries shared and is not what this measures.
 needed="$(readelf -d "$lumora" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')"
-extra="$(printf '%s\n' $needed | grep -v -E '^(libc|libm|libz|ld-linux-x86-64)\.so' | tr '\n' ' ' || true)"
+extra="$(printf '%s\n' $needed | grep -v -E '^(libc|ld-linux-x86-64)\.so' | tr '\n' ' ' || true)"
 
-bare_ms=$(median_ms "$bare")
+mapfile -t medians < <(median_ms_all)
+bare_ms=${medians[0]}
 bare_kb=$(peak_rss_kb "$bare")
 printf '%-30s %12s %14s %8s %14s\n' "" "median (ms)" "peak RSS (KB)" "ratio" "instructions"
 printf '%-30s %12s %14s %8s %14s\n' "bare C process" "$bare_ms" "$bare_kb" "" "$(instructions "$bare")"
 
-# English, and Japanese (the largest catalogue, nearly every text non-ASCII):
-# only the catalogue in use is decompressed, so the cost should stay flat.
+# The answer for the locale in use is carried ready-made, so the cost should
+# not depend on the language.
 ok=1
+i=1
 for locale in en_US ja_JP; do
-  printf '{"CloudName":"","Locale":"%s"}\n' "$locale" > "$home/config/config.json"
-  lumora_ms=$(median_ms "$lumora" SendMetadata)
+  export NVCLOUD_CONFIG_HOME="$home/$locale"
+  lumora_ms=${medians[$i]}
+  i=$((i + 1))
   lumora_kb=$(peak_rss_kb "$lumora" SendMetadata)
   ratio=$(awk -v a="$lumora_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')
   printf '%-30s %12s %14s %7sx %14s\n' "lumora SendMetadata ($locale)" "$lumora_ms" "$lumora_kb" "$ratio" \
@@ -80,7 +100,7 @@ for locale in en_US ja_JP; do
   (( lumora_kb < 10240 )) || { echo "BIG: $locale peak RSS over 10 MB"; ok=0; }
 done
 echo "libraries mapped at start: $needed"
-[[ -z "$extra" ]] || { echo "LOAD: mapped at every start besides libc, libm and zlib: $extra"; ok=0; }
+[[ -z "$extra" ]] || { echo "LOAD: mapped at every start besides libc: $extra"; ok=0; }
 echo "load average (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 echo "targets: ratio <= 2x, peak RSS < 10240 KB"
 (( ok )) && echo "PASS" || exit 1

@@ -1,12 +1,15 @@
 // The executable the host CLI starts once per request.
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsdk/configuration/host_locale.h"
 #include "hostsdk/plugin/start.h"
 #include "plugin/i18n/i18n.h"
+#include "plugin/metadata_answers.h"
 #include "plugin/plugin.h"
 #include "plugin/version/version.h"
 
@@ -18,6 +21,18 @@ int Run(int argc, char** argv) {
   if (lumora::Status failed = lumora::i18n::Init(lumora::hostsdk::ReadHostLocaleIgnoringErrors())) {
     std::cerr << failed->message << '\n';
     return 1;
+  }
+
+  if (argc == 2 && std::string_view(argv[1]) == "SendMetadata") {
+    // Reading the CLI name is also where a broken host configuration
+    // panics, as it does for an answer made live.
+    const std::string_view answer =
+        lumora::PrecomputedMetadataAnswer(lumora::i18n::CurrentLocale().Active, lumora::MetadataCLIName());
+    if (!answer.empty()) {
+      if (lumora::hostsdk::WriteStdout(answer)) return 0;
+      std::perror("writing metadata");
+      return 2;
+    }
   }
 
   lumora::LumoraPlugin plugin;

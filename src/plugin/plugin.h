@@ -48,6 +48,15 @@ class LumoraPlugin : public hostsdk::Plugin {
 // applied, each ending with the hidden "autocomplete" flag.
 std::vector<hostsdk::Command> GetPluginCommandDefinition(const std::string& cli_name);
 
+// The CLI name the host configuration gives (it fills "{{.CLI}}" and
+// chooses the public or private commands). Reading a broken host
+// configuration panics.
+std::string MetadataCLIName();
+
+// The metadata answer's record for this CLI name in the active catalogue: a
+// function of those two alone, so it can be computed ahead of time.
+hostsdk::PluginMetadata MetadataFor(const std::string& cli_name);
+
 // The exit status and the text to print for a panic value: a base-10
 // integer is the status itself (nothing printed), anything else is printed
 // and gives 1.

@@ -55,10 +55,13 @@ std::vector<CommandDef> LumoraPlugin::TakeCommandTable(const std::string& cli_na
   return commands::GetCLICommands(cli_name);
 }
 
-hostsdk::PluginMetadata LumoraPlugin::Metadata(bool keep_table) {
-  hostsdk::PluginContext context = hostsdk::InitPluginContext(version::kPluginName);
-  const std::string cli_name = commands::CLINameForCloud(context.CloudName());
+std::string MetadataCLIName() {
+  return commands::CLINameForCloud(hostsdk::InitPluginContext(version::kPluginName).CloudName());
+}
 
+namespace {
+
+hostsdk::PluginMetadata MetadataHead() {
   hostsdk::PluginMetadata metadata;
   metadata.Name = version::kPluginName;
   metadata.Version = ToVersion(version::kVersion);
@@ -66,15 +69,26 @@ hostsdk::PluginMetadata LumoraPlugin::Metadata(bool keep_table) {
   metadata.SDKVersion = ToVersion(version::kSdkVersion);
   metadata.Namespaces.push_back(
       hostsdk::Namespace{"", version::kNamespace, std::nullopt, i18n::T("PLUGIN_DESCRIPTION"), ""});
-  if (keep_table) {
-    table_ = commands::GetCLICommands(cli_name);
-    table_cli_ = cli_name;
-    metadata.Commands = ToCommands(*table_, cli_name, false);
-  } else {
-    metadata.Commands = GetPluginCommandDefinition(cli_name);
-  }
   metadata.DelegateBashCompletion = false;
   metadata.PrivateEndpointSupported = true;
+  return metadata;
+}
+
+}  // namespace
+
+hostsdk::PluginMetadata MetadataFor(const std::string& cli_name) {
+  hostsdk::PluginMetadata metadata = MetadataHead();
+  metadata.Commands = GetPluginCommandDefinition(cli_name);
+  return metadata;
+}
+
+hostsdk::PluginMetadata LumoraPlugin::Metadata(bool keep_table) {
+  const std::string cli_name = MetadataCLIName();
+  if (!keep_table) return MetadataFor(cli_name);
+  hostsdk::PluginMetadata metadata = MetadataHead();
+  table_ = commands::GetCLICommands(cli_name);
+  table_cli_ = cli_name;
+  metadata.Commands = ToCommands(*table_, cli_name, false);
   return metadata;
 }
 

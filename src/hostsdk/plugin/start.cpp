@@ -18,7 +18,12 @@ bool IsMetadataRequest(const std::vector<std::string>& args) {
 
 }  // namespace
 
-bool WriteStdout(const std::string& bytes) {
+std::string MetadataAnswer(PluginMetadata& metadata) {
+  metadata.SDKVersion = kSDKVersion;
+  return EncodeMetadata(metadata);
+}
+
+bool WriteStdout(std::string_view bytes) {
   // The host reads the answer in one piece; std::cout could split it.
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -38,9 +43,8 @@ int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vec
     // instead of being freed text by text, which cost a twentieth of the
     // answer. Kept reachable, so leak checkers count it as in use.
     static auto* const answer = new PluginMetadata;
-    PluginMetadata& metadata = *answer = plugin.TakeMetadata();
-    metadata.SDKVersion = kSDKVersion;
-    if (!WriteStdout(EncodeMetadata(metadata))) {
+    *answer = plugin.TakeMetadata();
+    if (!WriteStdout(MetadataAnswer(*answer))) {
       std::perror("writing metadata");
       return 2;
     }

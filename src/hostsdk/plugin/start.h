@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsdk/plugin/plugin_context.h"
@@ -32,8 +33,12 @@ class Plugin {
 // metadata is built) pass through to the caller.
 int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args);
 
+// The bytes of the answer to "SendMetadata": the record, given this layer's
+// SDK version, encoded.
+std::string MetadataAnswer(PluginMetadata& metadata);
+
 // Writes `bytes` to standard output with as few writes as the system allows
 // (one, normally); false when the output is gone.
-bool WriteStdout(const std::string& bytes);
+bool WriteStdout(std::string_view bytes);
 
 }  // namespace lumora::hostsdk

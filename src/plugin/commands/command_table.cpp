@@ -1,22 +1,20 @@
 #include "plugin/commands/command_table.h"
 
-#include <array>
+#include <string>
 
 #include "plugin/version/version.h"
 
 namespace lumora::commands {
 
 bool IsPublicCloudName(std::string_view cloud_name) {
-  static constexpr std::array<std::string_view, 5> kPublic = {"kv", "brelix", "nv", "nvcloud",
-                                                              "staging"};
-  for (const auto name : kPublic) {
+  for (const std::string_view name : kPublicCloudNames) {
     if (name == cloud_name) return true;
   }
   return false;
 }
 
 std::string CLINameForCloud(std::string_view cloud_name) {
-  return IsPublicCloudName(cloud_name) ? std::string(cloud_name) : std::string("orbctl");
+  return std::string(IsPublicCloudName(cloud_name) ? cloud_name : kPrivateCLIName);
 }
 
 bool VisibleFor(const CommandDef& command, const std::string& cli_name) {

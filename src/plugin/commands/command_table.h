@@ -10,8 +10,13 @@
 
 namespace lumora::commands {
 
-// True when the host's cloud name is one of the public clouds ("kv",
-// "brelix", "nv", "nvcloud", "staging"); exact, case-sensitive.
+// The public clouds' names, each also the name of its CLI; every other
+// cloud is a private installation, whose CLI is orbctl.
+inline constexpr std::string_view kPublicCloudNames[] = {"kv", "brelix", "nv", "nvcloud", "staging"};
+inline constexpr std::string_view kPrivateCLIName = "orbctl";
+
+// True when the host's cloud name is one of the public clouds; exact,
+// case-sensitive.
 bool IsPublicCloudName(std::string_view cloud_name);
 // The CLI name that fills "{{.CLI}}": the cloud name itself when public,
 // else "orbctl" (also for an empty cloud name).
