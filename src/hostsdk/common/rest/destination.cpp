@@ -1,9 +1,9 @@
 #include "hostsdk/common/rest/destination.h"
 
+#include <re2/re2.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cstdlib>
-#include <regex>
 #include <stdexcept>
 
 namespace lumora::hostsdk::rest {
@@ -31,8 +31,10 @@ bool IsPlainInt(const std::string& s, long long* out) {
 }
 
 bool IsPlainFloat(const std::string& s, double* out) {
-  static const std::regex kFloat(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
-  if (!std::regex_match(s, kFloat)) return false;
+  // Every scalar of a document passes here, up to the conversion's node
+  // limit: the check must cost little per scalar, as RE2's does.
+  static const RE2* const kFloat = new RE2(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
+  if (!RE2::FullMatch(s, *kFloat)) return false;
   *out = std::strtod(s.c_str(), nullptr);
   return true;
 }
@@ -53,10 +55,12 @@ nlohmann::json ScalarToJson(const YAML::Node& node) {
 // An alias may point at a node that holds it (&a [*a]) or repeat a large
 // node many times over; converted naively, the first never ends and the
 // second grows without bound. The conversion stops at a depth and a node
-// count no admin answer comes near.
+// count no admin answer comes near (answers read as YAML are a few dozen
+// nodes): a few hundred bytes of aliases reach the count, and each node
+// costs some thousands of instructions to convert.
 struct YamlBudget {
   static constexpr int kMaxDepth = 256;
-  static constexpr size_t kMaxNodes = size_t{1} << 17;
+  static constexpr size_t kMaxNodes = size_t{1} << 14;
   size_t nodes = 0;
 };
 
