@@ -36,6 +36,26 @@ bool CommandEnv::IsPublic() const { return IsPublicCloudName(context.CloudName()
 
 std::string CommandEnv::CLIName() const { return CLINameForCloud(context.CloudName()); }
 
+std::string BracketList(std::span<const std::string_view> words) {
+  std::string text = "[";
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += words[i];
+  }
+  return text + "]";
+}
+
+std::string BracketList(const std::vector<std::string>& words) {
+  return BracketList(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+std::string BracketList(const std::vector<int64_t>& numbers) {
+  std::vector<std::string> words;
+  words.reserve(numbers.size());
+  for (int64_t n : numbers) words.push_back(std::to_string(n));
+  return BracketList(words);
+}
+
 void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args) {
   env.ui.Failed(i18n::T(message_id, args));
 }

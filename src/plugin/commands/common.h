@@ -5,9 +5,12 @@
 // then it returns; the plugin object turns that into exit status 1.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +47,12 @@ struct CommandEnv {
   // The CLI name that fills "{{.CLI}}" (nvcloud, orbctl, ...).
   std::string CLIName() const;
 };
+
+// Items between brackets, one space apart: "[Read Write]", "[1 2 3]"; "[]"
+// for none. The form lists take in messages and table cells.
+std::string BracketList(std::span<const std::string_view> words);
+std::string BracketList(const std::vector<std::string>& words);
+std::string BracketList(const std::vector<int64_t>& numbers);
 
 // FAILED with the translated message.
 void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args = {});

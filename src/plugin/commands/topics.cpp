@@ -32,15 +32,6 @@ std::span<const std::string_view> TopicKeys(const CommandEnv& env) {
                         : std::span<const std::string_view>(kPrivateTopicConfigKeys);
 }
 
-std::string BrokerList(const std::vector<int64_t>& ids) {
-  std::string text = "[";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += std::to_string(ids[i]);
-  }
-  return text + "]";
-}
-
 // Every configuration key must be known; topic-update also takes bare keys
 // when they are to be reset.
 std::optional<ConfigMap> ParseTopicConfigs(CommandEnv& env, bool allow_default) {
@@ -53,18 +44,12 @@ std::optional<ConfigMap> ParseTopicConfigs(CommandEnv& env, bool allow_default) 
   return std::move(configs.value());
 }
 
-std::string SplitJoinedList(const std::vector<std::string>& values) {
-  std::string text = "[";
-  for (size_t i = 0; i < values.size(); ++i) text += (i ? " " : "") + values[i];
-  return text + "]";
-}
-
 }  // namespace
 
 Expected<std::map<int64_t, int64_t>> ParsePartitionOffsets(const std::vector<std::string>& values) {
   const Error failure =
       MakeError(T("TOPIC-DELETE-RECORDS_PARSING_PARTITION_OFFSETS_FAILED_FORMAT",
-                  {{"PartitionOffsets", SplitJoinedList(values)}}));
+                  {{"PartitionOffsets", BracketList(values)}}));
   std::map<int64_t, int64_t> offsets;
   if (values.empty()) return failure;
   for (const std::string& value : values) {
@@ -141,7 +126,7 @@ void RunTopic(CommandEnv& env) {
     const int64_t id = config.OperatorBased ? p.Id : p.PartitionId;
     const std::vector<int64_t>& isr = models::Items(config.OperatorBased ? p.InSyncReplicasOp : p.InSyncReplicas);
     const std::vector<int64_t>& replicas = models::Items(p.Replicas);
-    std::string isr_text = BrokerList(isr);
+    std::string isr_text = BracketList(isr);
     if (isr.size() == replicas.size()) {
       isr_text = SuccessColor(isr_text);
     } else if (isr.size() < threshold) {
@@ -149,7 +134,7 @@ void RunTopic(CommandEnv& env) {
     } else {
       isr_text = AdvisoryColor(isr_text);
     }
-    partitions->Add({std::to_string(id), std::to_string(p.Leader), BrokerList(replicas), isr_text});
+    partitions->Add({std::to_string(id), std::to_string(p.Leader), BracketList(replicas), isr_text});
   }
   partitions->Print();
 

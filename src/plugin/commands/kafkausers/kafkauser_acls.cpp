@@ -36,12 +36,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string BracketList(std::span<const std::string_view> words) {
-  std::string text = "[";
-  for (size_t i = 0; i < words.size(); ++i) text += (i ? " " : "") + std::string(words[i]);
-  return text + "]";
-}
-
 void TraceOptions(CommandEnv& env, const char* module) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
