@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace lumora {
@@ -45,6 +46,29 @@ int WriteAll(int fd, std::string_view content) {
     left -= static_cast<size_t>(n);
   }
   return 0;
+}
+
+// Reads `fd` to its end and closes it; more than `max_bytes` is an error.
+Expected<std::string> ReadToEnd(int fd, const std::string& path, size_t max_bytes) {
+  std::string out;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      close(fd);
+      return MakeError(SysError("read", path, err));
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > max_bytes) {
+      close(fd);
+      return MakeError("read " + path + ": larger than " + std::to_string(max_bytes) + " bytes");
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return out;
 }
 
 // A run killed between creating its temporary file and renaming it leaves
@@ -127,21 +151,7 @@ Status WriteOutputFile(const std::string& path, std::string_view content, mode_t
 Expected<std::string> ReadFile(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return MakeError(SysError("open", path, errno));
-  std::string out;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
-      return MakeError(SysError("read", path, err));
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return out;
+  return ReadToEnd(fd, path, std::numeric_limits<size_t>::max());
 }
 
 Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes) {
@@ -158,25 +168,7 @@ Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes)
     close(fd);
     return MakeError("read " + path + ": not a regular file");
   }
-  std::string out;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      close(fd);
-      return MakeError(SysError("read", path, err));
-    }
-    if (n == 0) break;
-    if (out.size() + static_cast<size_t>(n) > max_bytes) {
-      close(fd);
-      return MakeError("read " + path + ": larger than " + std::to_string(max_bytes) + " bytes");
-    }
-    out.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return out;
+  return ReadToEnd(fd, path, max_bytes);
 }
 
 Status MakeDirs(const std::string& dir, mode_t mode) {
