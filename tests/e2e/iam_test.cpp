@@ -92,14 +92,15 @@ TEST_F(IAMCommandsE2E, ShowingOneServiceId) {
       R"({"roles":[{"id":"crn:v1:orvis:private:iam::::role:Editor"}],"resources":[{"namespaceId":"prod","serviceName":"lumora","region":"sandbox","serviceInstance":"r/lm1","resourceType":"topic","resource":"orders"}]})";
   const std::string key = R"({"name":"producer-key","description":"for the app","boundTo":"crn:v1:orvis:private:iam-identity::::serviceid:ServiceId-)" +
                           Uuid(1) + R"("})";
+  const std::vector<std::string> lookups = {
+      list1, "GET /iam-token/serviceids/" + Uuid(1),
+      "GET /iam-pap/acms/v1/scopes/n%2fprod/service_ids/iam-" + Uuid(1) + "/policies",
+      "GET /iam-token/apikeys?boundTo=crn%3Av1%3Aorvis%3Aprivate%3Aiam-identity%3A%3A%3A%3Aserviceid"
+      "%3AServiceId-" + Uuid(1) + "&currentpage=1&pagesize=20"};
   const E2ECase cases[] = {
       Private({.title = "without policies or keys", .args = {"iam-service-id", "producer"},
                .setup = ServiceId("producer", "writes orders"),
-               .out = details + "\nNo service policies.\n\nNo API keys.\nOK\n",
-               .requests = {list1, "GET /iam-token/serviceids/" + Uuid(1),
-                            "GET /iam-pap/acms/v1/scopes/n%2fprod/service_ids/iam-" + Uuid(1) + "/policies",
-                            "GET /iam-token/apikeys?boundTo=crn%3Av1%3Aorvis%3Aprivate%3Aiam-identity%3A%3A%3A%3Aserviceid"
-                            "%3AServiceId-" + Uuid(1) + "&currentpage=1&pagesize=20"}}),
+               .out = details + "\nNo service policies.\n\nNo API keys.\nOK\n", .requests = lookups}),
       Private({.title = "with a policy and a key, --name wins",
                .args = {"iam-service-id", "--name", "producer", "other"},
                .setup = Both(ServiceId("producer", "writes orders"),
@@ -112,7 +113,8 @@ TEST_F(IAMCommandsE2E, ShowingOneServiceId) {
                       "Editor   prod        r/lm1              topic           orders   \n"
                       "\nAPI keys\n"
                       "ID                                 Name           Description   \n" +
-                      Uuid(3) + "   producer-key   for the app   \nOK\n"}),
+                      Uuid(3) + "   producer-key   for the app   \nOK\n",
+               .requests = lookups}),
       Private({.title = "unknown name", .args = {"iam-service-id", "nobody"}, .err = kFailed + "Service ID not found.\n\n",
                .status = 1, .requests = {list1}}),
       Private({.title = "no name", .args = {"iam-service-id"},
@@ -120,29 +122,7 @@ TEST_F(IAMCommandsE2E, ShowingOneServiceId) {
                                 "'--name' flag.\n\n",
                .status = 1}),
   };
-  for (E2ECase c : cases) {
-    if (c.title.starts_with("with a policy")) {
-      // Only the listing of this case is pinned by the other rows; here the
-      // output is what counts.
-      c.requests.clear();
-      auto& sb = Sandbox();
-      sb.Reset("empty");
-      c.setup(sb);
-      sb.Settings({{"auth", "private"}});
-      TempHome home;
-      LogInPrivate(home, sb);
-      StoreSandboxEndpoints(home, sb);
-      nlohmann::json store = home.ReadPluginStore();
-      store.update(kRelease);
-      home.WritePluginStore(store);
-      RunResult r = RunLumora(c.args, home.Env());
-      EXPECT_EQ(r.stdout_text, c.out);
-      EXPECT_EQ(r.stderr_text, "");
-      EXPECT_EQ(r.exit_status, 0);
-      continue;
-    }
-    Check(c);
-  }
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(IAMCommandsE2E, ChoosingAmongSameNamedIds) {
@@ -151,6 +131,7 @@ TEST_F(IAMCommandsE2E, ChoosingAmongSameNamedIds) {
                              "1       " + Uuid(1) + "   twin   first   \n"
                              "2       " + Uuid(2) + "   twin   second   \n\n";
   const CaseSetup twins = Both(ServiceId("twin", "first"), ServiceId("twin", "second"));
+  const std::string list1 = "GET /iam-token/serviceids?" + kCRNQuery + "&currentpage=1&pagesize=20";
   const E2ECase cases[] = {
       Private({.title = "3 is refused, then 2", .args = {"iam-service-id", "twin"}, .stdin_text = "3\n2\n",
                .setup = twins,
@@ -158,36 +139,19 @@ TEST_F(IAMCommandsE2E, ChoosingAmongSameNamedIds) {
                                "Enter a number [1..2]:> 2\n\n"
                                "Details for service ID twin\n"
                                "ID                                 Name   Description   \n" +
-                      Uuid(2) + "   twin   second   \n\nNo service policies.\n\nNo API keys.\nOK\n"}),
+                      Uuid(2) + "   twin   second   \n\nNo service policies.\n\nNo API keys.\nOK\n",
+               // The listing, then the chosen id's lookups.
+               .requests = {list1, "GET /iam-token/serviceids/" + Uuid(2),
+                            "GET /iam-pap/acms/v1/scopes/n%2fprod/service_ids/iam-" + Uuid(2) + "/policies",
+                            "GET /iam-token/apikeys?boundTo=crn%3Av1%3Aorvis%3Aprivate%3Aiam-identity%3A%3A%3A%3A"
+                            "serviceid%3AServiceId-" + Uuid(2) + "&currentpage=1&pagesize=20"}}),
       // No answer chooses nothing, and nothing is looked up.
       Private({.title = "input closed", .args = {"iam-service-id", "twin"}, .setup = twins,
                .out = choice + "Enter a number [1..2]:> ", .err = kFailed + "No service ID was chosen.\n\n",
                .status = 1,
-               .requests = {"GET /iam-token/serviceids?" + kCRNQuery + "&currentpage=1&pagesize=20"}}),
+               .requests = {list1}}),
   };
-  for (E2ECase c : cases) {
-    if (c.requests.empty()) {
-      // The full conversation is pinned above; the requests of a choice are
-      // the listing's and the chosen id's.
-      auto& sb = Sandbox();
-      sb.Reset("empty");
-      c.setup(sb);
-      sb.Settings({{"auth", "private"}});
-      TempHome home;
-      LogInPrivate(home, sb);
-      StoreSandboxEndpoints(home, sb);
-      nlohmann::json store = home.ReadPluginStore();
-      store.update(kRelease);
-      home.WritePluginStore(store);
-      sb.ClearJournal();
-      RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-      EXPECT_EQ(r.stdout_text, c.out);
-      EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
-      EXPECT_THAT(JournalRequests(sb.Journal()), ::testing::Contains("GET /iam-token/serviceids/" + Uuid(2)));
-      continue;
-    }
-    Check(c);
-  }
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(IAMCommandsE2E, CreatingAServiceId) {
@@ -205,43 +169,31 @@ TEST_F(IAMCommandsE2E, CreatingAServiceId) {
                           Uuid(1) + R"("})";
   const std::string created = "Created service ID app.\nCreated service policy for cluster.\n";
   const std::string warning = "\nPlease preserve the API key! It cannot be retrieved after it's created.\n";
+  // The API key differs per run: everything before the key table is pinned.
+  auto output = [](const std::string& start) {
+    return ::testing::AllOf(::testing::StartsWith(start),
+                            ::testing::MatchesRegex("(.|\n)*\n +\nService ID UUID   " + Uuid(1) +
+                                                    "   \nAPI key           sbx-[0-9a-f]{32}   \nOK\n"));
+  };
   const E2ECase cases[] = {
       Private({.title = "role in capitals, two topics",
                .args = {"iam-service-id-create", "app", "-d", "orders app", "--role", "Editor", "--topic", "a,b"},
-               .out = created + "Created service policy for topic a.\nCreated service policy for topic b.\n",
                .err = warning,
                .requests = {create, policy("Editor", "cluster", ""), policy("Editor", "topic", "a"),
-                            policy("Editor", "topic", "b"), key}}),
+                            policy("Editor", "topic", "b"), key},
+               .out_matches = output(created + "Created service policy for topic a.\n"
+                                               "Created service policy for topic b.\n")}),
       Private({.title = "all topics wins over --topic, all schemas",
                .args = {"iam-service-id-create", "-n", "app", "-d", "orders app", "-r", "viewer", "--all-topics",
                         "--topic", "a,b", "--all-schemas"},
-               .out = created + "--topic argument ignored as --all-topics was supplied.\n"
-                                "Created service policy for all topics.\nCreated service policy for all schemas.\n",
                .err = warning,
                .requests = {create, policy("Viewer", "cluster", ""), policy("Viewer", "topic", ""),
-                            policy("Viewer", "schema", ""), key}}),
+                            policy("Viewer", "schema", ""), key},
+               .out_matches = output(created + "--topic argument ignored as --all-topics was supplied.\n"
+                                               "Created service policy for all topics.\n"
+                                               "Created service policy for all schemas.\n")}),
   };
-  for (const E2ECase& c : cases) {
-    SCOPED_TRACE(c.title);
-    // The API key differs per run: everything before the key table is pinned.
-    auto& sb = Sandbox();
-    sb.Reset("empty");
-    sb.Settings({{"auth", "private"}});
-    TempHome home;
-    LogInPrivate(home, sb);
-    StoreSandboxEndpoints(home, sb);
-    nlohmann::json store = home.ReadPluginStore();
-    store.update(kRelease);
-    home.WritePluginStore(store);
-    sb.ClearJournal();
-    RunResult r = RunLumora(c.args, home.Env());
-    EXPECT_THAT(r.stdout_text, ::testing::StartsWith(c.out));
-    EXPECT_THAT(r.stdout_text, ::testing::MatchesRegex(
-                                   "(.|\n)*\n +\nService ID UUID   " + Uuid(1) + "   \nAPI key           sbx-[0-9a-f]{32}   \nOK\n"));
-    EXPECT_EQ(r.stderr_text, c.err);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_THAT(JournalRequests(sb.Journal()), ::testing::ElementsAreArray(c.requests));
-  }
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(IAMCommandsE2E, CreationRefusalsSendNothing) {

@@ -34,10 +34,7 @@ inline void CheckOn(SandboxProcess& sandbox, Installation kind, const E2ECase& c
   InitPrivate(home, sandbox, kind);
   sandbox.ClearJournal();
   RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-  EXPECT_EQ(r.stdout_text, c.out);
-  EXPECT_EQ(r.stderr_text, c.err);
-  EXPECT_EQ(r.exit_status, c.status);
-  EXPECT_THAT(JournalRequests(sandbox.Journal()), ::testing::ElementsAreArray(c.requests));
+  ExpectOutcome(c, r, sandbox.Journal());
 }
 
 }  // namespace lumora::testing

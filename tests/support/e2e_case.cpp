@@ -56,10 +56,18 @@ void CheckCase(SandboxProcess& sandbox, const E2ECase& c) {
     home.WritePluginStore(store);
   }
   RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-  EXPECT_EQ(r.stdout_text, c.out);
+  ExpectOutcome(c, r, sandbox.Journal());
+}
+
+void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& journal) {
+  if (c.out_matches) {
+    EXPECT_THAT(r.stdout_text, *c.out_matches);
+  } else {
+    EXPECT_EQ(r.stdout_text, c.out);
+  }
   EXPECT_EQ(r.stderr_text, c.err);
   EXPECT_EQ(r.exit_status, c.status);
-  EXPECT_THAT(JournalRequests(sandbox.Journal()), ::testing::ElementsAreArray(c.requests));
+  EXPECT_THAT(JournalRequests(journal), ::testing::ElementsAreArray(c.requests));
 }
 
 }  // namespace lumora::testing

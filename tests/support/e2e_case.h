@@ -14,11 +14,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include "support/process.h"
 #include "support/sandbox_process.h"
 
 namespace lumora::testing {
@@ -48,6 +51,9 @@ struct E2ECase {
   // Members merged into the plugin's stored settings after the endpoints
   // ("namespace", "helm-release", "operator-based", ...).
   nlohmann::json store = nullptr;
+  // For output that differs per run (a freshly issued key): standard output
+  // is checked with this matcher instead of being compared with `out`.
+  std::optional<::testing::Matcher<const std::string&>> out_matches{};
 };
 
 // The journal as "METHOD path?query body" lines; the query and the body are
@@ -69,6 +75,10 @@ CaseSetup Both(CaseSetup first, CaseSetup second);
 // the journal, logs in a fresh home for the case's CLI with the sandbox's
 // endpoints stored, runs lumora and checks everything the case states.
 void CheckCase(SandboxProcess& sandbox, const E2ECase& c);
+
+// Checks a finished run against everything the case states: standard
+// output, standard error, exit status and the journal's requests.
+void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& journal);
 
 // A suite with one shared sandbox and Check(case).
 class CaseSuite : public SandboxSuite {
