@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostsdk/plugin/start.h"
-#include "plugin/commands/command_table.h"
+#include "plugin/config/clouds.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/metadata_answers.h"
 #include "plugin/plugin.h"
@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::string& active = lumora::i18n::CurrentLocale().Active;
-    std::vector<std::string_view> cli_names(std::begin(lumora::commands::kPublicCloudNames),
-                                            std::end(lumora::commands::kPublicCloudNames));
-    cli_names.push_back(lumora::commands::kPrivateCLIName);
+    std::vector<std::string_view> cli_names(std::begin(lumora::kPublicCloudNames),
+                                            std::end(lumora::kPublicCloudNames));
+    cli_names.push_back(lumora::kPrivateCLIName);
     for (std::string_view cli_name : cli_names) {
       lumora::hostsdk::PluginMetadata metadata = lumora::MetadataFor(std::string(cli_name));
       const std::string answer = lumora::hostsdk::MetadataAnswer(metadata);

@@ -6,6 +6,7 @@
 #include "plugin/app_parser.h"
 #include "plugin/commands/help_hook.h"
 #include "plugin/commands/command_table.h"
+#include "plugin/config/clouds.h"
 #include "plugin/dispatcher.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/plugin.h"
@@ -16,8 +17,8 @@ namespace lumora {
 namespace {
 
 app::AppSpec GetPluginAppDefinition(hostsdk::PluginContext& context, LumoraPlugin& plugin) {
-  const std::string cli = commands::CLINameForCloud(context.CloudName());
-  const bool is_public = commands::IsPublicCloudName(cli);
+  const std::string cli = CLINameForCloud(context.CloudName());
+  const bool is_public = IsPublicCloudName(cli);
   app::AppSpec spec;
   spec.name = cli + " " + version::kPluginName;
   spec.version = version::VersionText();

@@ -8,6 +8,7 @@
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/common.h"
 #include "plugin/commands/init.h"
+#include "plugin/config/clouds.h"
 #include "plugin/config/config.h"
 #include "plugin/config/orvis_config.h"
 #include "plugin/i18n/i18n.h"
@@ -34,7 +35,7 @@ void FailOrvisConfig(hostsdk::terminal::UI& ui, const Error& error) {
 }
 
 void RunInit(hostsdk::PluginContext& context, hostsdk::terminal::UI& ui, const CommandLine& line) {
-  const bool is_public = commands::IsPublicCloudName(context.CloudName());
+  const bool is_public = IsPublicCloudName(context.CloudName());
   std::optional<nlohmann::json> orvis;
   std::string rc_endpoint;
   if (!is_public) {
@@ -42,7 +43,7 @@ void RunInit(hostsdk::PluginContext& context, hostsdk::terminal::UI& ui, const C
     orvis = GetOrvisConfig();
     if (auto failed = commands::CreateKubernetesClients()) {
       ui.Failed(T("INIT_KUBECTL_FAILURE", {{"Error", failed->message},
-                                           {"CLI", commands::CLINameForCloud(context.CloudName())}}));
+                                           {"CLI", CLINameForCloud(context.CloudName())}}));
       return;
     }
   } else {
@@ -97,7 +98,7 @@ void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::
   }
   if (plugin.API.empty()) {
     if (config->Endpoints.AdminAPIEndpoint.empty()) {
-      ui.Failed(T("NO_INIT", {{"CLI", commands::CLINameForCloud(context.CLIName())}}));
+      ui.Failed(T("NO_INIT", {{"CLI", CLINameForCloud(context.CLIName())}}));
       return;
     }
     plugin.API = config->Endpoints.AdminAPIEndpoint;
@@ -106,7 +107,7 @@ void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::
       config->Endpoints.SchemaRegEndpoint.empty() ? plugin.API : config->Endpoints.SchemaRegEndpoint;
 
   std::optional<nlohmann::json> orvis;
-  if (commands::IsPublicCloudName(context.CloudName())) {
+  if (IsPublicCloudName(context.CloudName())) {
     CheckAndRefreshToken(ui, context);
   } else {
     if (auto failed = LoadOrvisConfig()) FailOrvisConfig(ui, *failed);

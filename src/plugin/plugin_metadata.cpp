@@ -1,6 +1,7 @@
 // The metadata answer, built from the command table.
 #include "hostsdk/plugin/plugin_context.h"
 #include "plugin/commands/command_table.h"
+#include "plugin/config/clouds.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/plugin.h"
 #include "plugin/version/version.h"
@@ -56,7 +57,7 @@ std::vector<CommandDef> LumoraPlugin::TakeCommandTable(const std::string& cli_na
 }
 
 std::string MetadataCLIName() {
-  return commands::CLINameForCloud(hostsdk::InitPluginContext(version::kPluginName).CloudName());
+  return CLINameForCloud(hostsdk::InitPluginContext(version::kPluginName).CloudName());
 }
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hostsdk/plugin/start.h"
-#include "plugin/commands/command_table.h"
+#include "plugin/config/clouds.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/plugin.h"
 
@@ -19,9 +19,9 @@ TEST(MetadataAnswersTest, EveryCarriedAnswerIsTheLiveAnswer) {
   for (const char* locale : i18n::kSupportedLocales) {
     ASSERT_FALSE(i18n::InitWithDetected(locale, "").has_value()) << locale;
     const std::string active = i18n::CurrentLocale().Active;
-    std::vector<std::string_view> cli_names(std::begin(commands::kPublicCloudNames),
-                                            std::end(commands::kPublicCloudNames));
-    cli_names.push_back(commands::kPrivateCLIName);
+    std::vector<std::string_view> cli_names(std::begin(kPublicCloudNames),
+                                            std::end(kPublicCloudNames));
+    cli_names.push_back(kPrivateCLIName);
     for (std::string_view cli_name : cli_names) {
       hostsdk::PluginMetadata metadata = MetadataFor(std::string(cli_name));
       const std::string live = hostsdk::MetadataAnswer(metadata);

@@ -4,6 +4,7 @@
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/transport.h"
 #include "plugin/api/common/api_error.h"
+#include "plugin/config/clouds.h"
 #include "plugin/config/orvis_config.h"
 #include "plugin/version/version.h"
 
@@ -13,11 +14,6 @@ namespace http = hostsdk::http;
 namespace rest = hostsdk::rest;
 
 namespace {
-
-// The public clouds talk to the admin API in its command-line mode.
-bool IsPublicCloudName(const std::string& name) {
-  return name == "kv" || name == "brelix" || name == "nv" || name == "nvcloud" || name == "staging";
-}
 
 bool SSLDisabled() {
   const auto value = GetOrvisConfigValue("SSLDisabled");

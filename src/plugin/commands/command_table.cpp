@@ -6,17 +6,6 @@
 
 namespace lumora::commands {
 
-bool IsPublicCloudName(std::string_view cloud_name) {
-  for (const std::string_view name : kPublicCloudNames) {
-    if (name == cloud_name) return true;
-  }
-  return false;
-}
-
-std::string CLINameForCloud(std::string_view cloud_name) {
-  return std::string(IsPublicCloudName(cloud_name) ? cloud_name : kPrivateCLIName);
-}
-
 bool VisibleFor(const CommandDef& command, const std::string& cli_name) {
   return IsPublicCloudName(cli_name) ? !command.hidden_on_public : !command.hidden_on_private;
 }

@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "plugin/commands/command_def.h"
+#include "plugin/config/clouds.h"
 
 namespace lumora::commands {
-
-// The public clouds' names, each also the name of its CLI; every other
-// cloud is a private installation, whose CLI is orbctl.
-inline constexpr std::string_view kPublicCloudNames[] = {"kv", "brelix", "nv", "nvcloud", "staging"};
-inline constexpr std::string_view kPrivateCLIName = "orbctl";
-
-// True when the host's cloud name is one of the public clouds; exact,
-// case-sensitive.
-bool IsPublicCloudName(std::string_view cloud_name);
-// The CLI name that fills "{{.CLI}}": the cloud name itself when public,
-// else "orbctl" (also for an empty cloud name).
-std::string CLINameForCloud(std::string_view cloud_name);
 
 // Every command, in table order. Texts are translated with the active
 // catalogue and "{{.CLI}}" is filled with cli_name; for a public CLI name the
