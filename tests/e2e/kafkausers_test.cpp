@@ -2,6 +2,8 @@
 // user area: listing, showing, creating and deleting users and editing one
 // ACL at a time. The demo seed holds order-writer (SCRAM) and
 // analytics-reader (TLS).
+#include <span>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,14 +30,71 @@ std::string Acl(const std::string& type, const std::string& name, const std::str
          R"(","patternType":")" + pattern + R"(","type":")" + type + R"("}})";
 }
 
-E2ECase Private(E2ECase c) {
-  c.cli = kPrivateCLI;
-  return c;
+// A setup under which the next request to `path` (of `method`, when set)
+// fails with `status` and the service's error body.
+CaseSetup Failing(const std::string& path, int status, const std::string& message, const std::string& method = "") {
+  return [=](const SandboxProcess& sb) {
+    sb.Fault({.path = path, .method = method, .status = status,
+              .body = nlohmann::json{{"error_code", status}, {"message", message}}.dump()});
+  };
+}
+
+// The creation request for a user; the defaults are a TLS producer of the
+// literal topic orders.
+struct NewUser {
+  std::string name = "alice";
+  bool consume = false;
+  bool produce = true;
+  bool create = false;
+  std::string authentication = "tls";
+  std::string topics = "orders";
+  std::string topics_pattern = "literal";
+  std::string group{};
+  std::string group_pattern = "literal";
+  std::string transactional_id{};
+  std::string transactional_id_pattern = "literal";
+};
+
+std::string CreateRequest(const NewUser& u) {
+  nlohmann::ordered_json body = {{"name", u.name},
+                                 {"canConsume", u.consume},
+                                 {"canProduce", u.produce},
+                                 {"canCreate", u.create},
+                                 {"authentication", u.authentication},
+                                 {"topics", u.topics},
+                                 {"topicsPatternType", u.topics_pattern},
+                                 {"consumerGroup", u.group},
+                                 {"consumerGroupPatternType", u.group_pattern},
+                                 {"transactionalId", u.transactional_id},
+                                 {"transactionalIdPatternType", u.transactional_id_pattern}};
+  return "POST /strimzi/ui/kafkauser " + body.dump();
 }
 
 const std::string kApiFailure = kFailed + "Lumora API request failed:\n";
 
-class KafkaUsersE2E : public CaseSuite {};
+// A refusal of the command line: the message, and nothing sent.
+struct Refusal {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+// Every case runs on the private platform.
+class KafkaUsersE2E : public CaseSuite {
+ protected:
+  void CheckAll(std::span<const E2ECase> cases) {
+    for (E2ECase c : cases) {
+      c.cli = kPrivateCLI;
+      Check(c);
+    }
+  }
+  void CheckRefusals(const std::string& command, std::span<const Refusal> refusals) {
+    for (const Refusal& refusal : refusals) {
+      std::vector<std::string> args = {command};
+      args.insert(args.end(), refusal.args.begin(), refusal.args.end());
+      Check({refusal.message, args, "", nullptr, "", kFailed + refusal.message + "\n\n", 1, {}, kPrivateCLI});
+    }
+  }
+};
 
 TEST_F(KafkaUsersE2E, Listing) {
   const E2ECase cases[] = {
@@ -52,12 +111,11 @@ TEST_F(KafkaUsersE2E, Listing) {
        "\n",
        "", 0, {"GET /strimzi/kafkauser"}},
       {"service failure", {"kafka-users"}, "",
-       [](const SandboxProcess& sb) { sb.Fault({.path = "/strimzi/kafkauser", .status = 503,
-                                                 .body = R"({"error_code":503,"message":"Operator unavailable"})"}); },
+       Failing("/strimzi/kafkauser", 503, "Operator unavailable"),
        "", kApiFailure + "Error response from server. Status code: 503. Operator unavailable\n\n", 1,
        {"GET /strimzi/kafkauser"}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 TEST_F(KafkaUsersE2E, ShowingAUser) {
@@ -93,11 +151,10 @@ TEST_F(KafkaUsersE2E, ShowingAUser) {
       {"two positional names", {"kafka-user", "a", "b"}, "", nullptr, "",
        kFailed + "KafkaUser name has not been set.\n\n", 1, {}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 TEST_F(KafkaUsersE2E, CreatingAUser) {
-  const std::string body_start = R"(POST /strimzi/ui/kafkauser {"name":"alice",)";
   const E2ECase cases[] = {
       {"producer for all topics, --topic ignored",
        {"kafka-user-create", "-n", "alice", "-a", "scram-sha-512", "--producer", "--all-topics", "--topic", "orders"},
@@ -111,9 +168,7 @@ TEST_F(KafkaUsersE2E, CreatingAUser) {
        "topic           __lumora_schemas   literal        *      Read   \n\n"
        "Created KafkaUser alice.\nOK\n",
        "", 0,
-       {body_start + R"("canConsume":false,"canProduce":true,"canCreate":false,"authentication":"scram-sha-512",)"
-                     R"("topics":"*","topicsPatternType":"literal","consumerGroup":"","consumerGroupPatternType":"literal",)"
-                     R"("transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({.authentication = "scram-sha-512", .topics = "*"})}},
       {"consumer with prefixes and a transactional id, as JSON",
        {"kafka-user-create", "-n", "alice", "-a", "tls", "-c", "-t", "orders", "--topic-pattern", "prefix", "-g",
         "billing", "--group-pattern", "prefix", "-x", "tx1", "--json"},
@@ -123,9 +178,8 @@ TEST_F(KafkaUsersE2E, CreatingAUser) {
            Acl("group", "billing", "prefix", "Read") + "," + Acl("topic", "__lumora_schemas", "literal", "Read") +
            R"(]},"username":"CN=alice","secret":""})" + "\n",
        "", 0,
-       {body_start + R"("canConsume":true,"canProduce":false,"canCreate":false,"authentication":"tls",)"
-                     R"("topics":"orders","topicsPatternType":"prefix","consumerGroup":"billing","consumerGroupPatternType":"prefix",)"
-                     R"("transactionalId":"tx1","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({.consume = true, .produce = false, .topics_pattern = "prefix", .group = "billing",
+                       .group_pattern = "prefix", .transactional_id = "tx1"})}},
       {"consumer, producer and creator",
        {"kafka-user-create", "-n", "alice", "-a", "tls", "-c", "-p", "-s", "-t", "orders", "--all-groups"}, "", nullptr,
        "KafkaUser name   Authentication   Authorization   Username   Secret   \n"
@@ -140,60 +194,39 @@ TEST_F(KafkaUsersE2E, CreatingAUser) {
        "topic           __lumora_schemas   literal        *      Alter   \n\n"
        "Created KafkaUser alice.\nOK\n",
        "", 0,
-       {body_start + R"("canConsume":true,"canProduce":true,"canCreate":true,"authentication":"tls",)"
-                     R"("topics":"orders","topicsPatternType":"literal","consumerGroup":"*","consumerGroupPatternType":"literal",)"
-                     R"("transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({.consume = true, .create = true, .group = "*"})}},
       {"existing user: one failure, nothing after it",
        {"kafka-user-create", "-n", "order-writer", "-a", "scram-sha-512", "-p", "-t", "orders"}, "", Demo(), "",
        kApiFailure + "Error response from server. Status code: 409. KafkaUser order-writer already exists.\n"
                      "KafkaUser order-writer with scram-sha-512 authentication type already exists.\n\n",
        1,
-       {R"(POST /strimzi/ui/kafkauser {"name":"order-writer","canConsume":false,"canProduce":true,"canCreate":false,)"
-        R"("authentication":"scram-sha-512","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
-        R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({.name = "order-writer", .authentication = "scram-sha-512"})}},
       {"refused as unauthenticated", {"kafka-user-create", "-n", "alice", "-a", "tls", "-p", "-t", "orders"}, "",
-       [](const SandboxProcess& sb) {
-         sb.Fault({.path = "/strimzi/ui/kafkauser", .status = 401,
-                   .body = R"({"error_code":401,"message":"Unauthorized"})"});
-       },
-       "",
+       Failing("/strimzi/ui/kafkauser", 401, "Unauthorized"), "",
        kApiFailure + "Error response from server. Status code: 401. Unauthorized\n"
                      "You cannot run this command as an unauthenticated user.\n\n",
        1,
-       {R"(POST /strimzi/ui/kafkauser {"name":"alice","canConsume":false,"canProduce":true,"canCreate":false,)"
-        R"("authentication":"tls","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
-        R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({})}},
       {"the service knows no such user", {"kafka-user-create", "-n", "alice", "-a", "tls", "-p", "-t", "orders"}, "",
-       [](const SandboxProcess& sb) {
-         sb.Fault({.path = "/strimzi/ui/kafkauser", .status = 404,
-                   .body = R"({"error_code":404,"message":"Not found"})"});
-       },
-       "",
+       Failing("/strimzi/ui/kafkauser", 404, "Not found"), "",
        kApiFailure + "Error response from server. Status code: 404. Not found\n"
                      "KafkaUser alice was not found.\nUnable to create KafkaUser alice.\n\n",
        1,
-       {R"(POST /strimzi/ui/kafkauser {"name":"alice","canConsume":false,"canProduce":true,"canCreate":false,)"
-        R"("authentication":"tls","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
-        R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({})}},
       {"name the service refuses", {"kafka-user-create", "-n", "Alice", "-a", "tls", "-p", "-t", "orders"}, "",
        nullptr, "",
        kApiFailure + "Error response from server. Status code: 400. Invalid KafkaUser name 'Alice': use lower-case "
                      "letters, digits, '-' and '.', starting and ending with a letter or digit.\n"
                      "Unable to create KafkaUser Alice.\n\n",
        1,
-       {R"(POST /strimzi/ui/kafkauser {"name":"Alice","canConsume":false,"canProduce":true,"canCreate":false,)"
-        R"("authentication":"tls","topics":"orders","topicsPatternType":"literal","consumerGroup":"",)"
-        R"("consumerGroupPatternType":"literal","transactionalId":"","transactionalIdPatternType":"literal"})"}},
+       {CreateRequest({.name = "Alice"})}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 // Each refusal names the first thing wrong and sends nothing.
 TEST_F(KafkaUsersE2E, CreationChecks) {
-  const struct {
-    std::vector<std::string> args;
-    std::string message;
-  } refusals[] = {
+  const Refusal refusals[] = {
       {{"-a", "tls", "-p", "-t", "t"}, "KafkaUser name has not been set."},
       {{"-n", "alice", "-p", "-t", "t"},
        "Authentication type has not been set. Specify one of 'tls' or 'scram-sha-512'."},
@@ -212,11 +245,7 @@ TEST_F(KafkaUsersE2E, CreationChecks) {
       {{"-n", "alice", "-a", "tls", "-p", "-t", "t", "-x", "x", "--txnid-pattern", "LITERAL"},
        "An invalid transactional ID pattern type has been set."},
   };
-  for (const auto& refusal : refusals) {
-    std::vector<std::string> args = {"kafka-user-create"};
-    args.insert(args.end(), refusal.args.begin(), refusal.args.end());
-    Check(Private({refusal.message, args, "", nullptr, "", kFailed + refusal.message + "\n\n", 1, {}}));
-  }
+  CheckRefusals("kafka-user-create", refusals);
 }
 
 TEST_F(KafkaUsersE2E, DeletingAUser) {
@@ -234,7 +263,7 @@ TEST_F(KafkaUsersE2E, DeletingAUser) {
       {"no name", {"kafka-user-delete", "--force"}, "", nullptr, "", kFailed + "KafkaUser name has not been set.\n\n",
        1, {}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 TEST_F(KafkaUsersE2E, AddingAnACL) {
@@ -292,46 +321,29 @@ TEST_F(KafkaUsersE2E, AddingAnACL) {
       {"unknown user", {"kafka-user-acl-add", "-n", "nobody", "-t", "orders", "-o", "Read"}, "", Demo(), "",
        kFailed + "KafkaUser nobody does not exist.\n\n", 1, {"GET /strimzi/kafkauser/nobody"}},
       {"user could not be read", {"kafka-user-acl-add", "-n", "order-writer", "-t", "orders", "-o", "Read"}, "",
-       Both(Demo(),
-            [](const SandboxProcess& sb) {
-              sb.Fault({.path = "/strimzi/kafkauser/order-writer", .status = 500,
-                        .body = R"({"error_code":500,"message":"etcd timeout"})"});
-            }),
-       "",
+       Both(Demo(), Failing("/strimzi/kafkauser/order-writer", 500, "etcd timeout")), "",
        kApiFailure + "Error response from server. Status code: 500. etcd timeout\n"
                      "There was a problem checking if the KafkaUser 'order-writer' already exists: Error response "
                      "from server. Status code: 500. etcd timeout\n\n",
        1, {get}},
       {"the user is gone before the write", {"kafka-user-acl-add", "-n", "order-writer", "-g", "g1", "-o", "read"}, "",
-       Both(Demo(),
-            [](const SandboxProcess& sb) {
-              sb.Fault({.path = "/strimzi/kafkauser/order-writer", .method = "PATCH", .status = 404,
-                        .body = R"({"error_code":404,"message":"KafkaUser order-writer not found."})"});
-            }),
+       Both(Demo(), Failing("/strimzi/kafkauser/order-writer", 404, "KafkaUser order-writer not found.", "PATCH")),
        "",
        kApiFailure + "Error response from server. Status code: 404. KafkaUser order-writer not found.\n"
                      "KafkaUser order-writer was not found.\nFailed to add ACL to user order-writer.\n\n",
        1, {get, patch + seeded + "," + Acl("group", "g1", "literal", "Read") + "]}}"}},
       {"the write fails", {"kafka-user-acl-add", "-n", "order-writer", "-g", "g1", "-o", "read"}, "",
-       Both(Demo(),
-            [](const SandboxProcess& sb) {
-              sb.Fault({.path = "/strimzi/kafkauser/order-writer", .method = "PATCH", .status = 500,
-                        .body = R"({"error_code":500,"message":"etcd timeout"})"});
-            }),
-       "",
+       Both(Demo(), Failing("/strimzi/kafkauser/order-writer", 500, "etcd timeout", "PATCH")), "",
        kApiFailure + "Error response from server. Status code: 500. etcd timeout\n"
                      "Failed to add ACL to user order-writer.\n\n",
        1, {get, patch + seeded + "," + Acl("group", "g1", "literal", "Read") + "]}}"}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 // Refusals of the request itself come before any call.
 TEST_F(KafkaUsersE2E, ACLRequestChecks) {
-  const struct {
-    std::vector<std::string> args;
-    std::string message;
-  } refusals[] = {
+  const Refusal refusals[] = {
       {{"-t", "orders", "-o", "Read"}, "KafkaUser name has not been set."},
       {{"-n", "u", "-t", "orders", "-g", "g", "-o", "Read"},
        "Too many resources specified. Specify one of '--topic', '--group' or '--txnid'."},
@@ -341,13 +353,7 @@ TEST_F(KafkaUsersE2E, ACLRequestChecks) {
       {{"-n", "u", "-t", "orders", "-o", "Read", "-p", "Prefix"},
        "Invalid resource type pattern. Must be one of 'literal' or 'prefix'."},
   };
-  for (const char* command : {"kafka-user-acl-add", "kafka-user-acl-remove"}) {
-    for (const auto& refusal : refusals) {
-      std::vector<std::string> args = {command};
-      args.insert(args.end(), refusal.args.begin(), refusal.args.end());
-      Check(Private({refusal.message, args, "", nullptr, "", kFailed + refusal.message + "\n\n", 1, {}}));
-    }
-  }
+  for (const char* command : {"kafka-user-acl-add", "kafka-user-acl-remove"}) CheckRefusals(command, refusals);
 }
 
 TEST_F(KafkaUsersE2E, RemovingAnACL) {
@@ -379,7 +385,7 @@ TEST_F(KafkaUsersE2E, RemovingAnACL) {
        "", WriterACLs("[" + write + "]"), "", kFailed + "The access control list binding does not exist.\n\n", 1,
        {get}},
   };
-  for (const E2ECase& c : cases) Check(Private(c));
+  CheckAll(cases);
 }
 
 // The credentials the service returns reach the user only where the command
