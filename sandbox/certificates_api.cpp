@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "sandbox/sandbox.h"
+#include "util/base64.h"
 
 namespace lumora::sandbox {
 namespace {
@@ -44,14 +45,6 @@ std::string RandomHex(int bytes) {
     hex += kDigits[c & 15];
   }
   return hex;
-}
-
-std::string Base64(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
 }
 
 void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
@@ -216,7 +209,7 @@ Reply Download(const Request& req, const std::string& truststore) {
   if (req.Header("Accept").find("application/octet-stream") != std::string::npos) {
     r.body = truststore;
     r.content_type = "application/octet-stream";
-    r.headers.emplace_back("Truststore-Password", Base64(ca.TruststorePassword()));
+    r.headers.emplace_back("Truststore-Password", EncodeBase64Std(ca.TruststorePassword()));
     return r;
   }
   r.body = ca.Pem();

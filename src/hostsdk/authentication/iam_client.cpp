@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostsdk/authentication/iam_token_info.h"
 #include "hostsdk/i18n/i18n.h"
+#include "util/base64.h"
 
 namespace lumora::hostsdk::authentication {
 
@@ -135,7 +135,7 @@ Expected<Token> IAMTokenClient::GetToken(const TokenRequest& request, IAMErrorKi
     for (const auto& value : values) rest_request.Field(name, value);
   }
   rest_request.Set("Accept", "application/json");
-  rest_request.Set("Authorization", "Basic " + EncodeBase64(config_.ClientID + ":" + config_.ClientSecret));
+  rest_request.Set("Authorization", "Basic " + EncodeBase64Std(config_.ClientID + ":" + config_.ClientSecret));
 
   Token token;
   IAMErrorBody error_body;

@@ -34,7 +34,5 @@ bool IsTokenExpiredAt(const IAMTokenInfo& info, int64_t now_unix_seconds);
 // Base64 with the URL-safe alphabet (RFC 4648 section 5), padding required;
 // false on any malformed input.
 bool DecodeBase64URL(std::string_view text, std::string* out);
-// Standard alphabet, padded.
-std::string EncodeBase64(std::string_view bytes);
 
 }  // namespace lumora::hostsdk::authentication

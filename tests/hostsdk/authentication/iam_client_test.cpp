@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "hostsdk/authentication/iam_token_info.h"
+#include "util/base64.h"
 
 namespace lumora::hostsdk::authentication {
 namespace {
@@ -66,7 +66,7 @@ TEST(IAMTokenClient, RefreshFormAndAuthorisation) {
   EXPECT_EQ(token->Expiry, 99);
   EXPECT_EQ(token->IMSUserID, 5);
   const auto& req = iam.Last();
-  EXPECT_EQ(req.get_header_value("Authorization"), "Basic " + EncodeBase64("id:secret"));
+  EXPECT_EQ(req.get_header_value("Authorization"), "Basic " + EncodeBase64Std("id:secret"));
   EXPECT_EQ(req.get_header_value("Accept"), "application/json");
   EXPECT_EQ(req.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(req.get_param_value("grant_type"), "refresh_token");

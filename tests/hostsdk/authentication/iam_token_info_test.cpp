@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "hostsdk/authentication/transaction_id.h"
+#include "util/base64.h"
 
 namespace lumora::hostsdk::authentication {
 namespace {
@@ -17,7 +18,7 @@ std::string UrlSafe(std::string b64, bool strip_padding) {
 }
 
 std::string Jwt(const std::string& payload, bool strip_padding = true) {
-  return "Bearer eyJhbGciOiJub25lIn0." + UrlSafe(EncodeBase64(payload), strip_padding) + ".sig";
+  return "Bearer eyJhbGciOiJub25lIn0." + UrlSafe(EncodeBase64Std(payload), strip_padding) + ".sig";
 }
 
 TEST(IAMTokenInfo, ReadsClaims) {
@@ -36,7 +37,7 @@ TEST(IAMTokenInfo, ReadsClaims) {
 TEST(IAMTokenInfo, PaddingAndUrlAlphabet) {
   // "???" and ">>>" encode to "Pz8/" and "Pj4+": '_' and '-' in the URL alphabet.
   const std::string payload = R"({"exp":7,"email":"???>>>"})";
-  ASSERT_NE(UrlSafe(EncodeBase64(payload), false).find_first_of("-_"), std::string::npos);
+  ASSERT_NE(UrlSafe(EncodeBase64Std(payload), false).find_first_of("-_"), std::string::npos);
   EXPECT_EQ(NewIAMTokenInfo(Jwt(payload, true)).Exp, 7);
   EXPECT_EQ(NewIAMTokenInfo(Jwt(payload, false)).Exp, 7);
 }
