@@ -1,6 +1,7 @@
 // The demo instance's geo-replication, mirroring and ACL state: three
 // destinations (one per way of adding and one unreachable), a mirroring
 // selection, and ACL bindings of every resource type.
+#include "sandbox/demo_acls.h"
 #include "sandbox/state.h"
 
 namespace lumora::sandbox {
@@ -34,18 +35,7 @@ void SeedGeo(ClusterState& c) {
 
   for (DestinationCluster* d : {&frankfurt, &dublin, &tokyo}) c.geo.destinations[d->id] = *d;
   c.geo.mirroring_includes = std::vector<std::string>{"orders.*", "payments"};
-  c.geo.acls = {
-      {"topic", "orders", "literal", "User:alice", "*", "read", "allow"},
-      {"topic", "orders", "literal", "User:alice", "*", "describe", "allow"},
-      {"topic", "orders-", "prefixed", "User:order-service", "*", "write", "allow"},
-      {"topic", "*", "literal", "User:auditor", "*", "describe", "allow"},
-      {"group", "billing", "literal", "User:alice", "*", "read", "allow"},
-      {"group", "order-", "prefixed", "User:order-service", "*", "read", "allow"},
-      {"transactional_id", "order-tx", "literal", "User:order-service", "*", "write", "allow"},
-      {"cluster", "kafka-cluster", "literal", "User:admin", "*", "alter", "allow"},
-      {"cluster", "kafka-cluster", "literal", "User:alice", "10.0.0.7", "alter", "deny"},
-      {"delegation_token", "token-1", "literal", "User:admin", "*", "describe", "allow"},
-  };
+  c.geo.acls = kDemoAcls;
 }
 
 }  // namespace lumora::sandbox

@@ -1,13 +1,14 @@
 // The ACL listing of operator-based installations against the sandbox's
-// demo bindings: literal and prefixed topic and group bindings, a literal
-// wildcard topic binding, a transactional id, the cluster and a delegation
-// token.
+// demo bindings (sandbox/demo_acls.h): literal and prefixed topic and group
+// bindings, a literal wildcard topic binding, a transactional id, the cluster
+// and a delegation token.
 #include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "e2e/installation_case.h"
+#include "sandbox/demo_acls.h"
 #include "support/lm_support.h"
 
 namespace lumora::testing {
@@ -27,26 +28,17 @@ class AclsE2E : public CaseSuite {
   }
 };
 
-// The demo bindings, in the order the service keeps them.
-const std::vector<std::vector<std::string>> kBindings = {
-    {"topic", "orders", "literal", "User:alice", "*", "read", "allow"},
-    {"topic", "orders", "literal", "User:alice", "*", "describe", "allow"},
-    {"topic", "orders-", "prefixed", "User:order-service", "*", "write", "allow"},
-    {"topic", "*", "literal", "User:auditor", "*", "describe", "allow"},
-    {"group", "billing", "literal", "User:alice", "*", "read", "allow"},
-    {"group", "order-", "prefixed", "User:order-service", "*", "read", "allow"},
-    {"transactional_id", "order-tx", "literal", "User:order-service", "*", "write", "allow"},
-    {"cluster", "kafka-cluster", "literal", "User:admin", "*", "alter", "allow"},
-    {"cluster", "kafka-cluster", "literal", "User:alice", "10.0.0.7", "alter", "deny"},
-    {"delegation_token", "token-1", "literal", "User:admin", "*", "describe", "allow"},
-};
+// A demo binding as a row of the table, in the table's column order.
+std::vector<std::string> Row(const sandbox::AclBinding& b) {
+  return {b.resource_type, b.name, b.pattern_type, b.principal, b.host, b.operation, b.permission_type};
+}
 
 // One page as the terminal table lays it out: each column as wide as its
 // widest cell, three blanks after every cell.
 std::string Table(std::initializer_list<int> indexes) {
   std::vector<std::vector<std::string>> rows = {
       {"Resource type", "Name", "Pattern type", "Principal", "Host", "Operation", "Permission type"}};
-  for (int i : indexes) rows.push_back(kBindings[static_cast<size_t>(i)]);
+  for (int i : indexes) rows.push_back(Row(sandbox::kDemoAcls.at(static_cast<size_t>(i))));
   std::vector<size_t> widths(rows[0].size(), 0);
   for (const auto& row : rows) {
     for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
