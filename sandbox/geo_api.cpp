@@ -51,13 +51,6 @@ OJson ReplicatorEntry(const ClusterState& st, const std::string& name, const Geo
   return j;
 }
 
-Reply Answer(int status, const OJson& j) {
-  Reply r;
-  r.status = status;
-  r.body = j.dump();
-  return r;
-}
-
 DestinationCluster* FindDestination(Sandbox& sb, const std::string& id) {
   auto it = sb.State().geo.destinations.find(id);
   return it == sb.State().geo.destinations.end() ? nullptr : &it->second;
@@ -124,13 +117,13 @@ OJson DestinationJson(const ClusterState& st, const DestinationCluster& d) {
 Reply List(Sandbox& sb) {
   OJson ids = OJson::array();
   for (const auto& [id, d] : sb.State().geo.destinations) ids.push_back(id);
-  return Answer(200, ids);
+  return OrderedJson(200, ids);
 }
 
 Reply Show(Sandbox& sb, const Request& req) {
   DestinationCluster* d = FindDestination(sb, req.Var("destination"));
   if (d == nullptr) return NoDestination(sb, req.Var("destination"));
-  return Answer(200, DestinationJson(sb.State(), *d));
+  return OrderedJson(200, DestinationJson(sb.State(), *d));
 }
 
 // Checks connection details as a destination issues them; empty when fine.
@@ -176,7 +169,7 @@ Reply Add(Sandbox& sb, const Request& req) {
   }
   OJson answer = DestinationJson(sb.State(), d);
   sb.State().geo.destinations[d.id] = d;
-  return Answer(201, answer);
+  return OrderedJson(201, answer);
 }
 
 Reply Remove(Sandbox& sb, const Request& req) {
@@ -211,7 +204,7 @@ Reply IssueApiKey(Sandbox& sb, const Request& req) {
   j["name"] = name;
   j["api_address"] = req.base_url;
   j["api_key"] = key;
-  return Answer(200, j);
+  return OrderedJson(200, j);
 }
 
 // This instance's connection details as a destination: a SCRAM identity for
@@ -225,7 +218,7 @@ Reply ConnectionDetails(const Request& req) {
   j["scram_sha_512_password"] = "Sandbox-Scram-Secret-7f3a";
   j["tls_cert"] = "-----BEGIN CERTIFICATE-----\nU0FOREJPWCBLQUZLQSBDQQ==\n-----END CERTIFICATE-----\n";
   j["tls_key"] = "-----BEGIN PRIVATE KEY-----\nU0FOREJPWCBQUklWQVRFIEtFWQ==\n-----END PRIVATE KEY-----\n";
-  return Answer(200, j);
+  return OrderedJson(200, j);
 }
 
 }  // namespace

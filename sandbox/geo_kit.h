@@ -27,7 +27,6 @@ std::string Lower(std::string text);
 nlohmann::json Body(const Request& req);
 // A text member, or the empty text when absent or not a text.
 std::string Text(const nlohmann::json& body, const char* key);
-Reply Answer(int status, const OJson& j);
 
 // One replicator entry under `name`, with its topics when asked.
 OJson ReplicatorEntry(const ClusterState& st, const std::string& name, const GeoReplicator& r, bool with_topics);

@@ -71,7 +71,7 @@ Reply CreateReplicator(Sandbox& sb, const Request& req) {
   r.name = d->connected ? kOriginAlias : kOriginAlias + "-to-" + d->id;
   AddTopics(*d, r, read.names, prefix);
   d->replicators.push_back(r);
-  return Answer(201, ReplicatorEntry(sb.State(), r.name, r, true));
+  return OrderedJson(201, ReplicatorEntry(sb.State(), r.name, r, true));
 }
 
 // The destination and replicator of a path, or the reply that says which

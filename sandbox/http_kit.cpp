@@ -83,6 +83,13 @@ Reply Json(int status, const nlohmann::json& body) {
   return r;
 }
 
+Reply OrderedJson(int status, const nlohmann::ordered_json& body) {
+  Reply r;
+  r.status = status;
+  r.body = body.dump();
+  return r;
+}
+
 Reply Empty(int status) {
   Reply r;
   r.status = status;
@@ -96,10 +103,7 @@ Reply ApiError(bool public_mode, int http_status, long long error_code,
   j["error_code"] = error_code;
   j["message"] = message;
   if (public_mode) j["incident_id"] = RandomUuid();
-  Reply r;
-  r.status = http_status;
-  r.body = j.dump();
-  return r;
+  return OrderedJson(http_status, j);
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {

@@ -37,6 +37,9 @@ struct Reply {
 };
 
 Reply Json(int status, const nlohmann::json& body);
+// The same with the members in the order they were set, as the services
+// write them.
+Reply OrderedJson(int status, const nlohmann::ordered_json& body);
 Reply Empty(int status);  // no body, for accepted changes
 
 // Error bodies of the admin service: "error_code", "message" and, when the
