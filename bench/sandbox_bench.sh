@@ -9,9 +9,8 @@ build=${1:-build}
 per_page=${2:-100}
 bin=$build/sandbox/lumora-sandbox
 [ -x "$bin" ] || { echo "no $bin; build the lumora-sandbox target first" >&2; exit 1; }
-
-out=$(mktemp)
-trap 'kill "$pid" 2>/dev/null || true; rm -f "$out"' EXIT
+# shellcheck source=bench/lib/sandbox.sh
+source bench/lib/sandbox.sh
 
 # Start-up with the demo seed: from exec to the base URL on standard output.
 startup() {
@@ -28,10 +27,8 @@ PY
 for i in 1 2 3; do startup "$bin" --seed demo; done
 startup "$bin" --seed empty --topics 10000
 
-"$bin" --seed empty --topics 10000 --auth none >"$out" &
-pid=$!
-while [ ! -s "$out" ]; do sleep 0.01; done
-url=$(head -1 "$out")
+sandbox=$bin
+start_sandbox --seed empty --topics 10000 --auth none
 
 pages=$(( (10000 + per_page - 1) / per_page ))
 urls=()

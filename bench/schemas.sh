@@ -17,22 +17,13 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../build}" && pwd)"
-lumora="$build/lumora"
-sandbox="$build/sandbox/lumora-sandbox"
-for bin in "$lumora" "$sandbox"; do
-  [[ -x "$bin" ]] || { echo "no $bin (build the lumora and lumora-sandbox targets first)" >&2; exit 2; }
-done
+# shellcheck source=bench/lib/sandbox.sh
+source "$here/lib/sandbox.sh"
+bench_binaries "${1:-$here/../build}"
 schemas=${SCHEMAS:-1000}
 versions=${VERSIONS:-3}
 
-work="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-"$sandbox" --seed empty --auth none >"$work/url" &
-pid=$!
-while [[ ! -s "$work/url" ]]; do sleep 0.01; done
-url="$(head -1 "$work/url")"
+start_sandbox --seed empty --auth none
 
 # The registry: schema i grows by one defaulted field per version, as
 # compatible versions do.
