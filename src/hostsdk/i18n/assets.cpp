@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "embedded_resources.h"
+#include "hostsdk/i18n/embedded_resources.h"
 
 namespace lumora::hostsdk::i18n {
 

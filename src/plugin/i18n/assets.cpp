@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "embedded_resources.h"
+#include "hostsdk/i18n/embedded_resources.h"
 
 namespace lumora::i18n {
 namespace {

@@ -1,7 +1,7 @@
 #include "plugin/i18n/i18n.h"
 
-#include "embedded_resources.h"
 #include "hostsdk/i18n/catalogue.h"
+#include "hostsdk/i18n/embedded_resources.h"
 #include "plugin/i18n/assets.h"
 #include "plugin/i18n/detection/detector.h"
 #include "plugin/i18n/locale_choice.h"

@@ -2,8 +2,8 @@
 // exactly as the stored catalogue files do when parsed at run time.
 #include <gtest/gtest.h>
 
-#include "embedded_resources.h"
 #include "hostsdk/i18n/catalogue.h"
+#include "hostsdk/i18n/embedded_resources.h"
 #include "plugin/i18n/assets.h"
 
 namespace lumora::i18n {

@@ -1,4 +1,5 @@
-// Files compiled into the executable at build time (see resources/CMakeLists.txt).
+// Files compiled into the executable at build time (resources/CMakeLists.txt
+// generates the definitions).
 #pragma once
 
 #include <cstddef>
