@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -107,12 +109,19 @@ int Serve(const ServerOptions& o, Sandbox& sb) {
   std::printf("%s\n", base_url.c_str());
   std::fflush(stdout);
 
+  std::atomic<bool> ended{false};
   std::thread watcher([&] {
     int sig = 0;
     sigwait(&stop_signals, &sig);
-    server->stop();
+    // Stopping does nothing until the listener runs, and a stop signal can
+    // come as soon as the address is printed: ask until it has ended.
+    while (!ended) {
+      server->stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   bool ok = server->listen_after_bind();
+  ended = true;
   kill(getpid(), SIGTERM);  // wakes the watcher if the listener ended by itself
   watcher.join();
   return ok ? 0 : 1;

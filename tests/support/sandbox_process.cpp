@@ -74,6 +74,21 @@ SandboxProcess::SandboxProcess(std::vector<std::string> flags) {
   base_url_ = line.substr(0, nl);
 }
 
+bool SandboxProcess::StopWithin(int ms) {
+  if (pid_ <= 0) return false;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 SandboxProcess::~SandboxProcess() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);

@@ -50,6 +50,9 @@ class SandboxProcess {
   SandboxProcess& operator=(const SandboxProcess&) = delete;
 
   bool Running() const { return pid_ > 0 && !base_url_.empty(); }
+  // SIGTERM, then waits up to `ms` for the process to end by itself; true
+  // when it did (the destructor then has nothing left to do).
+  bool StopWithin(int ms);
   const std::string& BaseUrl() const { return base_url_; }
   pid_t Pid() const { return pid_; }
 
