@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 
 namespace lumora::hostsdk::http::curlapi {
@@ -48,15 +50,17 @@ Api Load() {
     return api;
   }
   std::string& e = api.error;
-  bool ok = Bind(lib, "curl_global_init", api.global_init, e) & Bind(lib, "curl_easy_init", api.easy_init, e) &
-            Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e) & Bind(lib, "curl_easy_reset", api.easy_reset, e) &
-            Bind(lib, "curl_easy_perform", api.easy_perform, e) &
-            Bind(lib, "curl_easy_strerror", api.easy_strerror, e) &
-            Bind(lib, "curl_easy_setopt", api.easy_setopt, e) & Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e) &
-            Bind(lib, "curl_slist_append", api.slist_append, e) &
-            Bind(lib, "curl_slist_free_all", api.slist_free_all, e) & Bind(lib, "curl_url", api.url, e) &
-            Bind(lib, "curl_url_cleanup", api.url_cleanup, e) & Bind(lib, "curl_url_set", api.url_set, e) &
-            Bind(lib, "curl_url_strerror", api.url_strerror, e);
+  // Each is bound whatever the one before gave; the error names the first
+  // function missing.
+  const bool bound[] = {
+      Bind(lib, "curl_global_init", api.global_init, e),   Bind(lib, "curl_easy_init", api.easy_init, e),
+      Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e), Bind(lib, "curl_easy_reset", api.easy_reset, e),
+      Bind(lib, "curl_easy_perform", api.easy_perform, e), Bind(lib, "curl_easy_strerror", api.easy_strerror, e),
+      Bind(lib, "curl_easy_setopt", api.easy_setopt, e),   Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e),
+      Bind(lib, "curl_slist_append", api.slist_append, e), Bind(lib, "curl_slist_free_all", api.slist_free_all, e),
+      Bind(lib, "curl_url", api.url, e),                   Bind(lib, "curl_url_cleanup", api.url_cleanup, e),
+      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e)};
+  const bool ok = std::all_of(std::begin(bound), std::end(bound), [](bool b) { return b; });
   if (!ok) return Api{e};
   return api;
 }
