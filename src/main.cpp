@@ -23,7 +23,8 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
-  if (argc == 2 && std::string_view(argv[1]) == "SendMetadata") {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (lumora::hostsdk::IsMetadataRequest(args)) {
     // Reading the CLI name is also where a broken host configuration
     // panics, as it does for an answer made live.
     const std::string_view answer =
@@ -36,8 +37,7 @@ int Run(int argc, char** argv) {
   }
 
   lumora::LumoraPlugin plugin;
-  return lumora::hostsdk::StartWithArgs(plugin, lumora::version::kPluginName,
-                                        std::vector<std::string>(argv + 1, argv + argc));
+  return lumora::hostsdk::StartWithArgs(plugin, lumora::version::kPluginName, args);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 namespace {
 
 // Bytes as a string literal: printable ASCII as itself, anything else (and
-// the quote, the backslash and "?") as a three-digit octal escape, which
-// never runs into the next character.
+// the quote and the backslash) as a three-digit octal escape, which never
+// runs into the next character.
 void WriteLiteral(std::ostream& out, std::string_view bytes) {
   out << '"';
   size_t column = 0;
@@ -27,7 +27,7 @@ void WriteLiteral(std::ostream& out, std::string_view bytes) {
       out << "\"\n    \"";
       column = 0;
     }
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
       out << static_cast<char>(c);
       ++column;
     } else {

@@ -22,11 +22,9 @@ class LumoraPlugin : public hostsdk::Plugin {
   // Admin API endpoint in use for this run; filled by the dispatcher.
   std::string API;
 
-  // Both build the command table for the host's CLI name; GetMetadata keeps
-  // it for Run (a command run builds it once), TakeMetadata moves its texts
-  // into the answer.
+  // Builds the command table for the host's CLI name and keeps it for Run
+  // (a command run builds it once).
   hostsdk::PluginMetadata GetMetadata() override;
-  hostsdk::PluginMetadata TakeMetadata() override;
 
   // The command table for this CLI name: the one GetMetadata kept when it
   // was built for the same name (handed over, not kept twice), else a new one.
@@ -38,8 +36,6 @@ class LumoraPlugin : public hostsdk::Plugin {
   int Run(hostsdk::PluginContext& context, const std::vector<std::string>& args) override;
 
  private:
-  hostsdk::PluginMetadata Metadata(bool keep_table);
-
   std::string table_cli_;
   std::optional<std::vector<CommandDef>> table_;
 };

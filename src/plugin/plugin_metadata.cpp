@@ -46,9 +46,6 @@ std::vector<hostsdk::Command> GetPluginCommandDefinition(const std::string& cli_
   return ToCommands(defs, cli_name, true);
 }
 
-hostsdk::PluginMetadata LumoraPlugin::GetMetadata() { return Metadata(true); }
-hostsdk::PluginMetadata LumoraPlugin::TakeMetadata() { return Metadata(false); }
-
 std::vector<CommandDef> LumoraPlugin::TakeCommandTable(const std::string& cli_name) {
   std::optional<std::vector<CommandDef>> kept = std::move(table_);
   table_.reset();
@@ -83,9 +80,8 @@ hostsdk::PluginMetadata MetadataFor(const std::string& cli_name) {
   return metadata;
 }
 
-hostsdk::PluginMetadata LumoraPlugin::Metadata(bool keep_table) {
+hostsdk::PluginMetadata LumoraPlugin::GetMetadata() {
   const std::string cli_name = MetadataCLIName();
-  if (!keep_table) return MetadataFor(cli_name);
   hostsdk::PluginMetadata metadata = MetadataHead();
   table_ = commands::GetCLICommands(cli_name);
   table_cli_ = cli_name;

@@ -10,13 +10,9 @@
 
 namespace lumora::hostsdk {
 
-namespace {
-
 bool IsMetadataRequest(const std::vector<std::string>& args) {
   return args.size() == 1 && args[0] == "SendMetadata";
 }
-
-}  // namespace
 
 std::string MetadataAnswer(PluginMetadata& metadata) {
   metadata.SDKVersion = kSDKVersion;
@@ -39,12 +35,8 @@ bool WriteStdout(std::string_view bytes) {
 
 int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args) {
   if (IsMetadataRequest(args)) {
-    // The process ends with this answer: the record is left to the exit
-    // instead of being freed text by text, which cost a twentieth of the
-    // answer. Kept reachable, so leak checkers count it as in use.
-    static auto* const answer = new PluginMetadata;
-    *answer = plugin.TakeMetadata();
-    if (!WriteStdout(MetadataAnswer(*answer))) {
+    PluginMetadata metadata = plugin.GetMetadata();
+    if (!WriteStdout(MetadataAnswer(metadata))) {
       std::perror("writing metadata");
       return 2;
     }

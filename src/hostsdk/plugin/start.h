@@ -18,10 +18,6 @@ class Plugin {
  public:
   virtual ~Plugin() = default;
   virtual PluginMetadata GetMetadata() = 0;
-  // The metadata for the answer to "SendMetadata", after which the process
-  // ends: a plugin may hand over what it keeps for a command run instead of
-  // copying it.
-  virtual PluginMetadata TakeMetadata() { return GetMetadata(); }
   // Runs one command line (command name first, no namespace) and returns
   // the process exit status.
   virtual int Run(PluginContext& context, const std::vector<std::string>& args) = 0;
@@ -32,6 +28,9 @@ class Plugin {
 // configuration. Host configuration errors (a lumora::Panic raised while the
 // metadata is built) pass through to the caller.
 int StartWithArgs(Plugin& plugin, const std::string& plugin_name, const std::vector<std::string>& args);
+
+// Whether the command line asks for the metadata: "SendMetadata" alone.
+bool IsMetadataRequest(const std::vector<std::string>& args);
 
 // The bytes of the answer to "SendMetadata": the record, given this layer's
 // SDK version, encoded.
