@@ -4,7 +4,7 @@
 
 #include "plugin/app_help.h"
 #include "plugin/app_parser.h"
-#include "plugin/commands/help_hook.h"
+#include "plugin/commands/utils/help.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/config/clouds.h"
 #include "plugin/dispatcher.h"

@@ -1,7 +1,7 @@
 // Configuration assignments ("KEY=VALUE;KEY"), one option value per line;
 // the first byte chooses whether a bare key resets to the default.
 #include "fuzz/fuzz_input.h"
-#include "plugin/commands/helpers.h"
+#include "plugin/commands/utils/arguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumora;

@@ -1,8 +1,8 @@
 // Partition offsets ("P=OFFSET;...") and replica assignments
 // ("P=B:B:B;..."), one option value per line.
 #include "fuzz/fuzz_input.h"
-#include "plugin/commands/helpers.h"
-#include "plugin/commands/topics.h"
+#include "plugin/commands/utils/arguments.h"
+#include "plugin/commands/topics/topics.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lumora;

@@ -2,6 +2,19 @@
 
 #include <string>
 
+#include "plugin/commands/acls/acls.h"
+#include "plugin/commands/certificates/certificates.h"
+#include "plugin/commands/cluster/cluster.h"
+#include "plugin/commands/connectors/connectors.h"
+#include "plugin/commands/geo/geo.h"
+#include "plugin/commands/groups/groups.h"
+#include "plugin/commands/iam/iam.h"
+#include "plugin/commands/init/init.h"
+#include "plugin/commands/kafkausers/kafkausers.h"
+#include "plugin/commands/mirroring/mirroring.h"
+#include "plugin/commands/schemas/schemas.h"
+#include "plugin/commands/topics/topics.h"
+#include "plugin/commands/zones/zones.h"
 #include "plugin/version/version.h"
 
 namespace lumora::commands {

@@ -7,7 +7,7 @@
 #include <set>
 #include <span>
 
-#include "plugin/commands/config_keys.h"
+#include "plugin/commands/utils/config_keys.h"
 #include "plugin/config/config.h"
 #include "plugin/i18n/i18n.h"
 

@@ -2,7 +2,8 @@
 
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/groups_ops.h"
-#include "plugin/commands/help_hook.h"
+#include "plugin/commands/utils/help.h"
+#include "plugin/commands/utils/prompts.h"
 
 namespace lumora::commands {
 namespace {

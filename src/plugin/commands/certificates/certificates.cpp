@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "plugin/api/certificates/certificates.h"
-#include "plugin/commands/utils/file_path.h"
+#include "plugin/commands/utils/output_file.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/certificates.h"

@@ -5,10 +5,15 @@
 
 #include <string>
 
-#include "plugin/commands/common.h"
+#include "plugin/commands/command_def.h"
+#include "plugin/commands/utils/env.h"
 #include "util/expected.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetCertificatesCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSignClientAuthCSRCommand(const std::string& ns, const std::string& cli);
 
 void RunCertificates(CommandEnv& env);
 void RunSignClientAuthCSR(CommandEnv& env);

@@ -10,7 +10,7 @@
 
 #include "plugin/api/service_ops.h"
 #include "plugin/commands/connectors/render.h"
-#include "plugin/commands/helpers.h"
+#include "plugin/commands/utils/arguments.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 #include "util/files.h"

@@ -4,9 +4,16 @@
 // standard output or a file. Private installations only.
 #pragma once
 
-#include "plugin/commands/common.h"
+#include <string>
+
+#include "plugin/commands/command_def.h"
+#include "plugin/commands/utils/env.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetConnectorConfigKormSinkCommand(const std::string& ns, const std::string& cli);
+CommandDef GetConnectorConfigKormSourceCommand(const std::string& ns, const std::string& cli);
 
 void RunConnectorConfigKormSink(CommandEnv& env);
 void RunConnectorConfigKormSource(CommandEnv& env);

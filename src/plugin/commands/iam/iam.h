@@ -7,10 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "plugin/commands/common.h"
+#include "plugin/commands/command_def.h"
+#include "plugin/commands/utils/env.h"
 #include "plugin/models/iam.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetIAMServiceIDsCommand(const std::string& ns, const std::string& cli);
+CommandDef GetIAMServiceIDCommand(const std::string& ns, const std::string& cli);
+CommandDef GetIAMAddReleaseToTeamCommand(const std::string& ns, const std::string& cli);
+CommandDef GetIAMServiceIDCreateCommand(const std::string& ns, const std::string& cli);
 
 void RunIAMServiceIDs(CommandEnv& env);
 void RunIAMServiceID(CommandEnv& env);

@@ -3,7 +3,7 @@
 
 #include "hostsdk/terminal/format.h"
 #include "plugin/api/iam/iam.h"
-#include "plugin/commands/helpers.h"
+#include "plugin/commands/utils/arguments.h"
 #include "plugin/commands/iam/iam.h"
 #include "plugin/config/orvis_config.h"
 

@@ -2,6 +2,7 @@
 
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/kafkausers/kafkausers.h"
+#include "plugin/commands/utils/prompts.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 

@@ -5,11 +5,20 @@
 
 #include <string>
 
+#include "plugin/commands/command_def.h"
 #include "plugin/api/common/service_call.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/utils/env.h"
 #include "plugin/models/kafkausers.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetKafkaUsersCommand(const std::string& ns, const std::string& cli);
+CommandDef GetKafkaUserCommand(const std::string& ns, const std::string& cli);
+CommandDef GetKafkaUserCreateCommand(const std::string& ns, const std::string& cli);
+CommandDef GetKafkaUserDeleteCommand(const std::string& ns, const std::string& cli);
+CommandDef GetKafkaUserACLAddCommand(const std::string& ns, const std::string& cli);
+CommandDef GetKafkaUserACLRemoveCommand(const std::string& ns, const std::string& cli);
 
 void RunKafkaUsers(CommandEnv& env);
 void RunKafkaUser(CommandEnv& env);

@@ -11,6 +11,7 @@
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/terminal/format.h"
 #include "plugin/api/schemas/schemas.h"
+#include "plugin/commands/utils/prompts.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 

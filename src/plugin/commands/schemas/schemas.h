@@ -6,11 +6,22 @@
 #include <map>
 #include <string>
 
+#include "plugin/commands/command_def.h"
 #include "plugin/api/common/service_call.h"
-#include "plugin/commands/common.h"
+#include "plugin/commands/utils/env.h"
 #include "plugin/models/schemas.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetSchemasCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemaCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemaAddCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemaRemoveCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemaVerifyCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli);
+CommandDef GetSchemasImportCommand(const std::string& ns, const std::string& cli);
 
 void RunSchemas(CommandEnv& env);
 void RunSchema(CommandEnv& env);

@@ -13,7 +13,7 @@
 #include "plugin/api/cluster_ops.h"
 #include "plugin/api/kube/kube_client.h"
 #include "plugin/api/topics_ops.h"
-#include "plugin/commands/command_table.h"
+#include "plugin/config/clouds.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 

@@ -4,9 +4,13 @@
 
 #include <string>
 
-#include "plugin/commands/common.h"
+#include "plugin/commands/command_def.h"
+#include "plugin/commands/utils/env.h"
 
 namespace lumora::commands {
+
+// The table rows of this family, each for the namespace and the CLI name.
+CommandDef GetZonesCommand(const std::string& ns, const std::string& cli);
 
 void RunZones(CommandEnv& env);
 

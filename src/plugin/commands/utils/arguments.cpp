@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <charconv>
+
+#include "plugin/commands/utils/arguments.h"
+#include "plugin/i18n/i18n.h"
+
+namespace lumora::commands {
+namespace {
+
+// Every piece, empty ones included: "a;" is two pieces, the second empty.
+std::vector<std::string> SplitAll(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (true) {
+    size_t at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      parts.emplace_back(text.substr(start));
+      return parts;
+    }
+    parts.emplace_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+Error FormatError(const std::string& value) {
+  return MakeError(i18n::T("PARSING_CONFIGS_FAILED_FORMAT", {{"ConfigValue", value}}));
+}
+
+}  // namespace
+
+std::string UsageConfigKeys(std::span<const std::string_view> keys) {
+  std::string text;
+  for (std::string_view key : keys) {
+    text += "\n\t\t\t";
+    text += key;
+  }
+  return text;
+}
+
+Expected<ConfigMap> ParseAndValidateConfigs(const std::string& command, const std::vector<std::string>& values,
+                                            std::span<const std::string_view> keys, bool allow_default,
+                                            const std::string& cli) {
+  ConfigMap configs;
+  for (const std::string& value : values) {
+    for (const std::string& assignment : SplitAll(value, ';')) {
+      std::vector<std::string> parts = SplitAll(assignment, '=');
+      if (parts.size() != 2 && !allow_default) return FormatError(value);
+      if (std::find(keys.begin(), keys.end(), parts[0]) == keys.end()) {
+        return MakeError(i18n::T("PARSING_CONFIGS_FAILED_KEY", {{"ConfigValue", value},
+                                                                {"ConfigKey", parts[0]},
+                                                                {"Command", command},
+                                                                {"CLI", cli}}));
+      }
+      configs[parts[0]] = allow_default ? "" : parts[1];
+    }
+  }
+  return configs;
+}
+
+Expected<ConfigMap> ParseConfigs(const std::vector<std::string>& values, bool allow_default) {
+  ConfigMap configs;
+  for (const std::string& value : values) {
+    for (const std::string& assignment : SplitAll(value, ';')) {
+      std::vector<std::string> parts = SplitAll(assignment, '=');
+      if (allow_default) {
+        configs[parts[0]] = "";
+      } else if (parts.size() == 2) {
+        configs[parts[0]] = parts[1];
+      } else {
+        return FormatError(value);
+      }
+    }
+  }
+  return configs;
+}
+
+Expected<int64_t> ParseDecimal(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  // from_chars takes a lone "-" sign itself; a second sign ("+-1") is refused.
+  const bool signed_twice = digits.size() < text.size() && !digits.empty() && digits.front() == '-';
+  if (digits.empty() || signed_twice || end != digits.data() + digits.size()) {
+    return MakeError("parsing \"" + std::string(text) + "\": invalid syntax");
+  }
+  if (ec == std::errc::result_out_of_range) {
+    return MakeError("parsing \"" + std::string(text) + "\": value out of range");
+  }
+  if (ec != std::errc()) return MakeError("parsing \"" + std::string(text) + "\": invalid syntax");
+  return value;
+}
+
+Expected<ReplicaAssignmentMap> ParseReplicaAssignments(const std::vector<std::string>& values) {
+  ReplicaAssignmentMap assignments;
+  for (const std::string& value : values) {
+    for (const std::string& assignment : SplitAll(value, ';')) {
+      std::vector<std::string> parts = SplitAll(assignment, '=');
+      if (parts.size() != 2) return MakeError(i18n::T("TOPIC-PARTITION-SET_REPLICAS_PARSE_ERROR"));
+      Expected<int64_t> partition = ParseDecimal(parts[0]);
+      if (!partition) return partition.error();
+      std::vector<int64_t> brokers;
+      for (const std::string& broker : SplitAll(parts[1], ':')) {
+        Expected<int64_t> id = ParseDecimal(broker);
+        if (!id) return id.error();
+        brokers.push_back(*id);
+      }
+      assignments[*partition] = std::move(brokers);
+    }
+  }
+  return assignments;
+}
+
+std::string FindConfig(const models::List<models::ConfigDetail>& configs, std::string_view name) {
+  for (const models::ConfigDetail& config : models::Items(configs)) {
+    if (config.Name == name) return config.Value;
+  }
+  return "";
+}
+
+int64_t GetBrokerId(const CommandLine& line, const Config& config) {
+  std::vector<std::string> args = line.Args();
+  if (config.Broker != -1 || args.empty()) return config.Broker;
+  Expected<int64_t> id = ParseDecimal(args.front());
+  return id ? *id : -1;
+}
+
+}  // namespace lumora::commands

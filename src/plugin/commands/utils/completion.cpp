@@ -1,0 +1,82 @@
+#include "plugin/commands/utils/completion.h"
+
+#include "plugin/api/client.h"
+#include "plugin/api/geo_ops.h"
+#include "plugin/api/topics_ops.h"
+
+namespace lumora::commands {
+namespace {
+
+std::string Trim(std::string_view text) {
+  const char* blanks = " \t";
+  size_t begin = text.find_first_not_of(blanks);
+  if (begin == std::string_view::npos) return "";
+  size_t end = text.find_last_not_of(blanks);
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string WithoutDashes(const std::string& word) {
+  size_t start = word.find_first_not_of('-');
+  return start == std::string::npos ? "" : word.substr(start);
+}
+
+}  // namespace
+
+bool FlagMatches(std::string_view name, const OptionDef& option) {
+  std::string_view spec = option.name_spec;
+  while (true) {
+    size_t comma = spec.find(',');
+    if (Trim(spec.substr(0, comma)) == name) return true;
+    if (comma == std::string_view::npos) return false;
+    spec.remove_prefix(comma + 1);
+  }
+}
+
+CompletionRequest AutocompleteWordAndFlag(const CommandLine& line) {
+  CompletionRequest request;
+  if (!line.Autocompleting()) return request;
+  request.completing = true;
+  const std::vector<std::string> args = line.Args();
+  if (args.empty()) return request;
+  const std::string& last = args.back();
+  if (!last.empty() && last[0] == '-') {
+    request.flag = WithoutDashes(last);
+    return request;
+  }
+  request.word = last;
+  for (size_t i = args.size() - 1; i-- > 0;) {
+    if (!args[i].empty() && args[i][0] == '-') {
+      request.flag = WithoutDashes(args[i]);
+      break;
+    }
+  }
+  return request;
+}
+
+Completion CompletionFor(const CommandEnv& env, const char* option) {
+  Completion completion;
+  CompletionRequest request = AutocompleteWordAndFlag(env.line);
+  if (!request.completing) return completion;
+  completion.requested = true;
+  completion.word = request.word;
+  for (const OptionDef& def : env.command.options) {
+    if (def.LongName() == option) completion.for_option = FlagMatches(request.flag, def);
+  }
+  return completion;
+}
+
+void AutocompleteTopicNames(const api::APIClient& client, const std::string& word, std::ostream& out) {
+  auto page = api::Topics(client, false, false, word + "*", 0);
+  if (!page) return;
+  for (const std::string& name : models::Items(page->topics)) out << name << ' ';
+  out.flush();
+}
+
+void AutocompleteGeoClusterNames(const api::APIClient& client, const std::string& /*word*/, std::ostream& out) {
+  auto clusters = api::GeoClusters(client, false);
+  if (!clusters) return;
+  for (const std::string& name : models::Items(clusters->value)) out << name << ' ';
+  out.flush();
+}
+
+}  // namespace lumora::commands

@@ -1,0 +1,57 @@
+#include "plugin/commands/utils/env.h"
+
+#include "plugin/config/clouds.h"
+
+namespace lumora::commands {
+
+bool CommandEnv::IsPublic() const { return IsPublicCloudName(context.CloudName()); }
+
+std::string CommandEnv::CLIName() const { return CLINameForCloud(context.CloudName()); }
+
+std::string BracketList(std::span<const std::string_view> words) {
+  std::string text = "[";
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += words[i];
+  }
+  return text + "]";
+}
+
+std::string BracketList(const std::vector<std::string>& words) {
+  return BracketList(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+std::string BracketList(const std::vector<int64_t>& numbers) {
+  std::vector<std::string> words;
+  words.reserve(numbers.size());
+  for (int64_t n : numbers) words.push_back(std::to_string(n));
+  return BracketList(words);
+}
+
+void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args) {
+  env.ui.Failed(i18n::T(message_id, args));
+}
+
+void ReportAPIFailure(CommandEnv& env, const Error& error) {
+  env.ui.Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", error.message}}));
+}
+
+std::string NameArgument(const CommandEnv& env) {
+  if (env.line.IsSet(opt::kName)) {
+    std::string name = env.line.String(opt::kName);
+    if (!name.empty()) return name;
+  }
+  std::vector<std::string> args = env.line.Args();
+  return args.empty() ? "" : args.front();
+}
+
+std::optional<std::string> RequireName(CommandEnv& env, std::string_view required_id) {
+  std::string name = NameArgument(env);
+  if (name.empty()) {
+    Fail(env, required_id);
+    return std::nullopt;
+  }
+  return name;
+}
+
+}  // namespace lumora::commands

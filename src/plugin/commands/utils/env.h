@@ -1,0 +1,70 @@
+// What a command gets for one run, and the helpers every command family
+// shares around it: failure reporting, the name argument and lists in
+// messages. A command reports a failure in exactly one way: one FAILED block
+// through the UI (here usually through Fail or ReportAPIFailure), then it
+// returns; the plugin object turns that into exit status 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "hostsdk/plugin/plugin_context.h"
+#include "hostsdk/terminal/ui.h"
+#include "plugin/commands/command_def.h"
+#include "plugin/config/command_line.h"
+#include "plugin/config/config.h"
+#include "plugin/config/options.h"
+#include "plugin/i18n/i18n.h"
+#include "util/expected.h"
+
+namespace lumora::api {
+class APIClient;
+}
+
+namespace lumora::commands {
+
+// Lent by the dispatcher for one run, after its checks (stored endpoint,
+// login or private platform configuration) and with the run's one API client.
+struct CommandEnv {
+  hostsdk::terminal::UI& ui;
+  api::APIClient& client;
+  hostsdk::PluginContext& context;
+  // The private platform CLI's configuration map; absent on the public cloud.
+  const std::optional<nlohmann::json>& orvis_config;
+  const CommandLine& line;
+  // The command's row of the table for this CLI name.
+  const CommandDef& command;
+  // Defaults, then the stored settings, then this command line's options.
+  Config& config;
+
+  bool IsPublic() const;
+  // The CLI name that fills "{{.CLI}}" (nvcloud, orbctl, ...).
+  std::string CLIName() const;
+};
+
+// Items between brackets, one space apart: "[Read Write]", "[1 2 3]"; "[]"
+// for none. The form lists take in messages and table cells.
+std::string BracketList(std::span<const std::string_view> words);
+std::string BracketList(const std::vector<std::string>& words);
+std::string BracketList(const std::vector<int64_t>& numbers);
+
+// FAILED with the translated message.
+void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args = {});
+
+// FAILED with "API_REQUEST_FAILURE" around the error's text.
+void ReportAPIFailure(CommandEnv& env, const Error& error);
+
+// `--name` when given, else the first positional argument, else "".
+std::string NameArgument(const CommandEnv& env);
+
+// The name as above; when there is none, FAILED with `required_id` and
+// nothing is returned.
+std::optional<std::string> RequireName(CommandEnv& env, std::string_view required_id);
+
+}  // namespace lumora::commands
