@@ -8,8 +8,16 @@
 
 namespace lumora {
 
+// What went wrong, as one value for every layer. `message` is the text for
+// the user. A failure that an HTTP answer brought also says which answer:
+// `status` is its status code and `body` its body as it came, and `code`
+// is the service's own error code read from that body, so a caller can
+// tell "no such thing" from other refusals without reading the text.
 struct Error {
   std::string message;
+  int status = 0;        // the status code of a refusal (an answer outside 2xx); 0 when none came
+  std::string code{};    // the service's error code from its error body; empty when it sent none
+  std::string body{};    // the refusal's body as it came
 };
 
 // Success carries a value; failure carries an Error. Deliberately small:
@@ -39,6 +47,14 @@ class Expected {
 using Status = std::optional<Error>;
 
 inline Error MakeError(std::string message) { return Error{std::move(message)}; }
+
+// The failure of an Expected without its value: for callers that only ask
+// whether an operation went through.
+template <class T>
+Status ErrorOf(const Expected<T>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
 
 // A panic carries a value out of the running command to the recovery
 // handler of the plugin object, which turns it into the exit status (an

@@ -49,28 +49,23 @@ void from_json(const nlohmann::json& j, IAMErrorBody& e) {
   }
 }
 
-Error KindError(const IAMErrorBody& body, int status, IAMErrorKind* kind) {
+Error KindError(const IAMErrorBody& body, Error refusal) {
   namespace t = hostsdk::i18n;
   const std::string description = body.ErrorDetails.empty() ? body.ErrorMessage : body.ErrorDetails;
-  IAMErrorKind chosen;
-  std::string text;
   if (body.ErrorCode == "KVNIM0400E") {
-    chosen = IAMErrorKind::kExternalAuthentication;
-    text = t::T("External authentication failed. Error code: {{.ErrorCode}}, message: {{.Message}}",
-                {{"ErrorCode", body.Req.ErrorCode}, {"Message", body.Req.ErrorMessage}});
+    refusal.message = t::T("External authentication failed. Error code: {{.ErrorCode}}, message: {{.Message}}",
+                           {{"ErrorCode", body.Req.ErrorCode}, {"Message", body.Req.ErrorMessage}});
   } else if (body.ErrorCode == "KVNIM0407E") {
-    chosen = IAMErrorKind::kInvalidToken;
-    text = t::T("Invalid token: ") + description;
+    refusal.message = t::T("Invalid token: ") + description;
   } else if (body.ErrorCode == "KVNIM0408E") {
-    chosen = IAMErrorKind::kRefreshTokenExpiry;
-    text = description;
+    refusal.message = description;
   } else {
-    chosen = IAMErrorKind::kServer;
-    text = t::T("Remote server error. Status code: {{.StatusCode}}, error code: {{.ErrorCode}}, message: {{.Message}}",
-                {{"StatusCode", std::to_string(status)}, {"ErrorCode", body.ErrorCode}, {"Message", description}});
+    refusal.message =
+        t::T("Remote server error. Status code: {{.StatusCode}}, error code: {{.ErrorCode}}, message: {{.Message}}",
+             {{"StatusCode", std::to_string(refusal.status)}, {"ErrorCode", body.ErrorCode}, {"Message", description}});
   }
-  if (kind != nullptr) *kind = chosen;
-  return MakeError(text);
+  refusal.code = body.ErrorCode;
+  return refusal;
 }
 
 }  // namespace
@@ -117,8 +112,7 @@ IAMClientConfig DefaultIAMClientConfig() {
   return config;
 }
 
-Expected<Token> IAMTokenClient::GetToken(const TokenRequest& request, IAMErrorKind* kind) const {
-  if (kind != nullptr) *kind = IAMErrorKind::kNone;
+Expected<Token> IAMTokenClient::GetToken(const TokenRequest& request) const {
   http::Values form;
   request.SetValue(form);
   const auto& types = request.ResponseTypes();
@@ -138,14 +132,26 @@ Expected<Token> IAMTokenClient::GetToken(const TokenRequest& request, IAMErrorKi
   rest_request.Set("Authorization", "Basic " + EncodeBase64Std(config_.ClientID + ":" + config_.ClientSecret));
 
   Token token;
-  IAMErrorBody error_body;
-  const auto reply = client_.Do(rest_request, &token, &error_body);
-  if (!reply.ok()) return *reply.error;
-  if (reply.response && reply.response->status_code / 100 != 2) {
-    if (!error_body.ErrorCode.empty()) return KindError(error_body, reply.response->status_code, kind);
-    return MakeError(rest::ErrorResponse{reply.response->status_code, reply.response->body}.Error());
+  const auto reply = client_.Do(rest_request, &token);
+  if (!reply) {
+    // A refusal in the service's words, when its whole body is an IAM
+    // error with a code.
+    const Error& refusal = reply.error();
+    if (refusal.status == 0 || refusal.body.empty()) return refusal;
+    IAMErrorBody error_body;
+    const Status decoded = rest::Destination(&error_body).DecodeJsonStrict(refusal.body);
+    if (!decoded && !error_body.ErrorCode.empty()) return KindError(error_body, refusal);
+    return refusal;
   }
   return token;
+}
+
+IAMErrorKind KindOf(const Error& error) {
+  if (error.code.empty()) return IAMErrorKind::kNone;
+  if (error.code == "KVNIM0400E") return IAMErrorKind::kExternalAuthentication;
+  if (error.code == "KVNIM0407E") return IAMErrorKind::kInvalidToken;
+  if (error.code == "KVNIM0408E") return IAMErrorKind::kRefreshTokenExpiry;
+  return IAMErrorKind::kServer;
 }
 
 }  // namespace lumora::hostsdk::authentication

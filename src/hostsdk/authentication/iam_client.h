@@ -68,13 +68,17 @@ struct Token {
 // that carried no IAM error code.
 enum class IAMErrorKind { kNone, kExternalAuthentication, kInvalidToken, kRefreshTokenExpiry, kServer };
 
+// The kind of a GetToken failure, told by the IAM error code it carries.
+IAMErrorKind KindOf(const Error& error);
+
 class IAMTokenClient {
  public:
   IAMTokenClient(IAMClientConfig config, rest::Client client = {})
       : config_(std::move(config)), client_(std::move(client)) {}
 
-  // The error's message is the user-facing text of its kind.
-  Expected<Token> GetToken(const TokenRequest& request, IAMErrorKind* kind = nullptr) const;
+  // The error's message is the user-facing text of its kind; a refusal
+  // carries its status, its body and the IAM error code (KindOf).
+  Expected<Token> GetToken(const TokenRequest& request) const;
 
  private:
   IAMClientConfig config_;

@@ -35,9 +35,9 @@ void Read(const nlohmann::json& j, const char* key, T* out) {
 
 }  // namespace
 
-bool DecodeBase64URL(std::string_view text, std::string* out) {
-  if (text.size() % 4 != 0) return false;
-  out->clear();
+std::optional<std::string> DecodeBase64URL(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  std::string out;
   for (size_t i = 0; i < text.size(); i += 4) {
     int v[4];
     int pad = 0;
@@ -48,14 +48,14 @@ bool DecodeBase64URL(std::string_view text, std::string* out) {
         ++pad;
         continue;
       }
-      if (pad > 0 || (v[k] = Sextet(c, true)) < 0) return false;
+      if (pad > 0 || (v[k] = Sextet(c, true)) < 0) return std::nullopt;
     }
     const unsigned n = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out->push_back(static_cast<char>(n >> 16));
-    if (pad < 2) out->push_back(static_cast<char>((n >> 8) & 0xFF));
-    if (pad < 1) out->push_back(static_cast<char>(n & 0xFF));
+    out.push_back(static_cast<char>(n >> 16));
+    if (pad < 2) out.push_back(static_cast<char>((n >> 8) & 0xFF));
+    if (pad < 1) out.push_back(static_cast<char>(n & 0xFF));
   }
-  return true;
+  return out;
 }
 
 IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
@@ -64,10 +64,10 @@ IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
   std::string payload(pieces[1]);
   if (payload.size() % 4 == 2) payload += "==";
   if (payload.size() % 4 == 3) payload += "=";
-  std::string decoded;
-  if (!DecodeBase64URL(payload, &decoded)) return {};
+  const std::optional<std::string> decoded = DecodeBase64URL(payload);
+  if (!decoded) return {};
   try {
-    const auto j = nlohmann::json::parse(decoded);
+    const auto j = nlohmann::json::parse(*decoded);
     if (!j.is_object()) return {};
     IAMTokenInfo info;
     Read(j, "iam_id", &info.IAMID);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ bool IsTokenExpired(const IAMTokenInfo& info);
 bool IsTokenExpiredAt(const IAMTokenInfo& info, int64_t now_unix_seconds);
 
 // Base64 with the URL-safe alphabet (RFC 4648 section 5), padding required;
-// false on any malformed input.
-bool DecodeBase64URL(std::string_view text, std::string* out);
+// nothing on any malformed input.
+std::optional<std::string> DecodeBase64URL(std::string_view text);
 
 }  // namespace lumora::hostsdk::authentication

@@ -72,9 +72,9 @@ const Api& Get() {
 
 }  // namespace
 
-bool Available(std::string* why) {
-  if (why != nullptr) *why = Get().error;
-  return Get().error.empty();
+Status Available() {
+  if (Get().error.empty()) return std::nullopt;
+  return MakeError(Get().error);
 }
 
 CURLcode global_init(long flags) { return Get().global_init ? Get().global_init(flags) : CURLE_FAILED_INIT; }

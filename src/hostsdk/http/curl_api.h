@@ -11,10 +11,12 @@
 #include <string>
 #include <type_traits>
 
+#include "util/expected.h"
+
 namespace lumora::hostsdk::http::curlapi {
 
-// Whether libcurl could be loaded; the text says why not.
-bool Available(std::string* why = nullptr);
+// Nothing when libcurl could be loaded; else why not.
+Status Available();
 
 CURLcode global_init(long flags);
 CURL* easy_init();

@@ -55,9 +55,9 @@ std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
 }
 
 Status SendAdmin(const APIClient& client, const rest::Request& request, rest::Destination success) {
-  APIError api_error;
-  const rest::Reply reply = client.GetClient().Do(request, std::move(success), &api_error);
-  return AnswerError(api_error, reply);
+  const Expected<http::Response> answer = client.GetClient().Do(request, std::move(success));
+  if (!answer) return AnswerError(answer.error());
+  return std::nullopt;
 }
 
 }  // namespace lumora::api

@@ -16,8 +16,19 @@ std::string ConfigsBody(const ConfigMap& configs, bool reset) {
   return models::EncodeText(record);
 }
 
+// One health question. A refusal that carried an error body stays an
+// answer, for the fallback to read its status and the check to report it;
+// any other refusal ends the check.
+Expected<hostsdk::http::Response> AskHealth(const APIClient& client, const std::string& path) {
+  Expected<hostsdk::http::Response> answer = client.GetClient().Send({}, rest::GetRequest(client.GetEndpoint() + path));
+  if (!answer || rest::IsSuccess(*answer)) return answer;
+  const RefusalBody read = ReadRefusal(answer->body);
+  if (read.whole || read.api_error.Present()) return answer;
+  return rest::ErrorResponse(*answer);
+}
+
 Status Patch(const APIClient& client, const std::string& url, std::string body) {
-  return Exchange(client, rest::PatchRequest(url).Body(std::move(body))).error;
+  return ErrorOf(Exchange(client, rest::PatchRequest(url).Body(std::move(body))));
 }
 
 }  // namespace
@@ -69,37 +80,15 @@ Status UpdateEntityConfig(const APIClient& client, const EntityPath& entity, con
   return Patch(client, PatchEntityConfigEndpoint(client, entity), models::EncodeText(list));
 }
 
-StatusAnswer GetStatus(const APIClient& client) {
-  StatusAnswer result;
-  auto ask = [&](const std::string& path, APIError& api_error, rest::Reply& reply) -> bool {
-    rest::ByteBuffer body;
-    reply = client.GetClient().Do(rest::GetRequest(client.GetEndpoint() + path), &body, &api_error);
-    if (reply.error && !api_error.Present()) {
-      result.error = reply.error;
-      return false;
-    }
-    if (!api_error.Present() && body.data.find_first_not_of(" \t\r\n") != std::string::npos) {
-      Expected<models::Status> status = models::DecodeText<models::Status>(body.data);
-      if (!status) {
-        result.error = status.error();
-        return false;
-      }
-      result.status = std::move(status.value());
-    }
-    return true;
-  };
-  APIError api_error;
-  rest::Reply reply;
-  if (!ask("/liveness", api_error, reply)) return result;
-  if (reply.response && reply.response->status_code == 404) {
-    api_error = APIError{};
-    if (!ask("/status", api_error, reply)) return result;
-  }
-  if (result.status.Status.empty() && reply.response) {
-    result.status.Status = std::to_string(reply.response->status_code);
-  }
-  result.error = AnswerError(api_error, reply);
-  return result;
+Expected<models::Status> GetStatus(const APIClient& client) {
+  Expected<hostsdk::http::Response> answer = AskHealth(client, "/liveness");
+  if (answer && answer->status_code == 404) answer = AskHealth(client, "/status");
+  if (!answer) return answer.error();
+  if (!rest::IsSuccess(*answer)) return AnswerError(rest::ErrorResponse(*answer));
+  // A health answer may say nothing; its status code speaks for it then.
+  Expected<models::Status> status = DecodeBody<models::Status>(AdminBody(answer->body), EmptyBody::kEmptyRecord);
+  if (status && status->Status.empty()) status->Status = std::to_string(answer->status_code);
+  return status;
 }
 
 }  // namespace lumora::api

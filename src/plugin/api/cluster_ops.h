@@ -32,15 +32,9 @@ Expected<Raw<models::EntityConfigs>> GetEntityConfig(const APIClient& client, co
 Status UpdateEntityConfig(const APIClient& client, const EntityPath& entity, const ConfigMap& configs,
                           bool reset);
 
-// The health answer comes with its error: a failing service still says
-// something (at least its HTTP status code) worth showing.
-struct StatusAnswer {
-  models::Status status;
-  lumora::Status error;
-};
-
 // GET /liveness; an instance without it (404 with an error body) is asked
-// for /status instead.
-StatusAnswer GetStatus(const APIClient& client);
+// for /status instead. A health answer without a status says its HTTP
+// status code.
+Expected<models::Status> GetStatus(const APIClient& client);
 
 }  // namespace lumora::api

@@ -5,14 +5,9 @@
 
 namespace lumora::api {
 
-Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request) {
-  Answer answer;
-  APIError api_error;
-  hostsdk::rest::ByteBuffer body;
-  hostsdk::rest::Reply reply = client.GetClient().Do(request, &body, &api_error);
-  answer.error = AnswerError(api_error, reply);
-  answer.response = std::move(reply.response);
-  answer.body = std::move(body.data);
+Expected<hostsdk::http::Response> Exchange(const APIClient& client, const hostsdk::rest::Request& request) {
+  Expected<hostsdk::http::Response> answer = client.GetClient().Do(request);
+  if (!answer) return AnswerError(answer.error());
   return answer;
 }
 

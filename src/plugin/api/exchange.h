@@ -3,34 +3,22 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "hostsdk/common/rest/client.h"
 #include "plugin/api/client.h"
 #include "plugin/api/client_helpers.h"
+#include "plugin/api/common/decode.h"
 #include "plugin/models/wire_codec.h"
 #include "util/expected.h"
 
 namespace lumora::api {
 
-struct Answer {
-  Status error;
-  std::optional<hostsdk::http::Response> response;
-  std::string body;
-};
-
-// The service's APIError wins, then the REST client's error, then the
-// ErrorResponse of an answer outside 2xx (AnswerError).
-Answer Exchange(const APIClient& client, const hostsdk::rest::Request& request);
-
-// A blank success body is an error: a record can't come from nothing.
-template <class T>
-Expected<T> DecodeBody(const std::string& body) {
-  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return MakeError("empty response body");
-  return models::DecodeText<T>(body);
-}
+// One admin exchange: the 2xx answer, or the failure. The service's
+// APIError wins, then the ErrorResponse of an answer outside 2xx
+// (AnswerError), then the REST client's error.
+Expected<hostsdk::http::Response> Exchange(const APIClient& client, const hostsdk::rest::Request& request);
 
 // A decoded answer, or in raw-JSON mode an empty record and the body text.
 template <class T>
@@ -47,15 +35,16 @@ struct Page {
   std::string text;
 };
 
-// The answer's body decoded as T, or kept as text in raw-JSON mode.
+// The answer's body decoded as T (a blank one fails, see decode.h), or kept
+// as text in raw-JSON mode.
 template <class T>
-Expected<Raw<T>> DecodeAnswer(Answer& answer, bool json) {
+Expected<Raw<T>> DecodeRaw(hostsdk::http::Response& response, bool json) {
   Raw<T> result;
   if (json) {
-    result.text = std::move(answer.body);
+    result.text = std::move(response.body);
     return result;
   }
-  Expected<T> value = DecodeBody<T>(answer.body);
+  Expected<T> value = DecodeBody<T>(AdminBody(response.body));
   if (!value) return value.error();
   result.value = std::move(value.value());
   return result;
@@ -63,9 +52,9 @@ Expected<Raw<T>> DecodeAnswer(Answer& answer, bool json) {
 
 template <class T>
 Expected<Raw<T>> Fetch(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
-  Answer answer = Exchange(client, request);
-  if (answer.error) return *answer.error;
-  return DecodeAnswer<T>(answer, json);
+  Expected<hostsdk::http::Response> answer = Exchange(client, request);
+  if (!answer) return answer.error();
+  return DecodeRaw<T>(*answer, json);
 }
 
 // Fetch of the record alone, for operations without a raw-JSON mode.
@@ -79,12 +68,12 @@ Expected<T> FetchRecord(const APIClient& client, const hostsdk::rest::Request& r
 // Fetch plus the page count of the answer's Link header.
 template <class T>
 Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Request& request, bool json) {
-  Answer answer = Exchange(client, request);
-  if (answer.error) return *answer.error;
-  Expected<Raw<T>> raw = DecodeAnswer<T>(answer, json);
+  Expected<hostsdk::http::Response> answer = Exchange(client, request);
+  if (!answer) return answer.error();
+  Expected<Raw<T>> raw = DecodeRaw<T>(*answer, json);
   if (!raw) return raw.error();
   Page<T> page{std::move(raw->value), 1, std::move(raw->text)};
-  if (!json) page.pages = TotalPagesCount(answer.response ? &*answer.response : nullptr);
+  if (!json) page.pages = TotalPagesCount(&*answer);
   return page;
 }
 

@@ -51,15 +51,16 @@ Expected<Raw<models::GeoClusterApiKeyResp>> GetGeoClusterApiKey(const APIClient&
 }
 
 Expected<std::string> GetGeoClusterConn(const APIClient& client) {
-  Answer answer = Exchange(client, rest::GetRequest(client.GetEndpoint() + "/georeplication/cluster"));
-  if (answer.error) return *answer.error;
-  return std::move(answer.body);
+  Expected<hostsdk::http::Response> answer =
+      Exchange(client, rest::GetRequest(client.GetEndpoint() + "/georeplication/cluster"));
+  if (!answer) return answer.error();
+  return std::move(answer->body);
 }
 
 Status RemoveGeoCluster(const APIClient& client, const std::string& name, bool force) {
   rest::Request request = rest::DeleteRequest(ClustersURL(client) + "/" + PathSegment(name));
   if (force) request.Query("force", "true");
-  return Exchange(client, request).error;
+  return ErrorOf(Exchange(client, request));
 }
 
 Expected<Raw<models::GeoReplicatorDetail>> CreateGeoReplicator(const APIClient& client,
@@ -77,24 +78,22 @@ Expected<Raw<models::GeoReplicatorDetail>> CreateGeoReplicator(const APIClient& 
 }
 
 Status DeleteGeoReplicator(const APIClient& client, const std::string& destination, const std::string& replicator) {
-  return Exchange(client, rest::DeleteRequest(ReplicatorURL(client, destination, replicator))).error;
+  return ErrorOf(Exchange(client, rest::DeleteRequest(ReplicatorURL(client, destination, replicator))));
 }
 
 Status UpdateGeoReplicatorStatus(const APIClient& client, const std::string& destination,
                                  const std::string& replicator, const std::string& status) {
   const models::GeoReplicatorStatus body{status};
-  return Exchange(client, rest::PutRequest(ReplicatorURL(client, destination, replicator) + "/status")
-                              .Body(models::EncodeText(body)))
-      .error;
+  return ErrorOf(Exchange(client, rest::PutRequest(ReplicatorURL(client, destination, replicator) + "/status")
+                                  .Body(models::EncodeText(body))));
 }
 
 Status UpdateGeoReplicatorTopics(const APIClient& client, const std::string& destination,
                                  const std::string& replicator, const std::string& operation,
                                  const std::string& topics) {
   const models::GeoReplicatorTopicsUpdate body{operation, SplitCommas(topics)};
-  return Exchange(client, rest::PatchRequest(ReplicatorURL(client, destination, replicator) + "/topics")
-                              .Body(models::EncodeText(body)))
-      .error;
+  return ErrorOf(Exchange(client, rest::PatchRequest(ReplicatorURL(client, destination, replicator) + "/topics")
+                                  .Body(models::EncodeText(body))));
 }
 
 }  // namespace lumora::api

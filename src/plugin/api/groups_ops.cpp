@@ -33,7 +33,7 @@ Expected<Raw<models::GroupDetail>> GetGroup(const APIClient& client, const std::
 }
 
 Status DeleteGroup(const APIClient& client, const std::string& group) {
-  return Exchange(client, rest::DeleteRequest(GroupURL(client, group))).error;
+  return ErrorOf(Exchange(client, rest::DeleteRequest(GroupURL(client, group))));
 }
 
 Expected<Raw<models::GroupOffsetResults>> UpdateGroupOffsets(const APIClient& client, const std::string& group,

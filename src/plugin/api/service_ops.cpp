@@ -20,9 +20,8 @@ Expected<models::List<std::string>> GetMirroringActiveTopics(const APIClient& cl
 
 Status PostMirroringTopicSelection(const APIClient& client, const std::string& names) {
   const models::MirroringTopicSelection body{names.empty() ? std::vector<std::string>{} : SplitCommas(names)};
-  return Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/mirroring/topic-selection")
-                              .Body(models::EncodeText(body)))
-      .error;
+  return ErrorOf(Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/mirroring/topic-selection")
+                                  .Body(models::EncodeText(body))));
 }
 
 Expected<models::KormConnectorConfigResponse> CreateKormSinkConfig(const APIClient& client,

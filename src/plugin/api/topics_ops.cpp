@@ -30,20 +30,12 @@ Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_int
   return TopicsPage{std::move(listed->value), listed->pages, std::move(listed->text)};
 }
 
-Expected<TopicAnswer> GetTopic(const APIClient& client, const std::string& name, bool json) {
+Expected<Raw<models::TopicDetail>> GetTopic(const APIClient& client, const std::string& name, bool json) {
   const std::string url = client.Mode() == "cli" ? TopicURL(client, name) + "?mode=cli"
                                                  : client.GetEndpoint() + "/ui/topics/" + PathSegment(name);
-  Answer answer = Exchange(client, rest::GetRequest(url));
-  if (answer.error) return *answer.error;
-  TopicAnswer result;
-  if (json) {
-    result.text = std::move(answer.body);
-    return result;
-  }
-  Expected<models::TopicDetail> topic = DecodeBody<models::TopicDetail>(answer.body);
-  if (!topic) return topic.error();
-  result.topic = std::move(topic.value());
-  return result;
+  Expected<hostsdk::http::Response> answer = Exchange(client, rest::GetRequest(url));
+  if (!answer) return answer.error();
+  return DecodeRaw<models::TopicDetail>(*answer, json);
 }
 
 Status CreateTopic(const APIClient& client, const std::string& name, int64_t partitions,
@@ -53,16 +45,15 @@ Status CreateTopic(const APIClient& client, const std::string& name, int64_t par
   body.PartitionCount = partitions;
   body.ReplicationFactor = replication_factor;
   if (!configs.empty()) body.Configs = SortedConfigDetails(configs);
-  return Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/topics")
-                              .Body(models::EncodeText(body)))
-      .error;
+  return ErrorOf(Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/topics")
+                                  .Body(models::EncodeText(body))));
 }
 
 Status UpdateTopic(const APIClient& client, const std::string& name,
                    const std::map<std::string, std::string>& configs, bool reset) {
   models::TopicUpdate body;
   if (!configs.empty()) body.Configs = SortedConfigUpdateDetails(configs, reset);
-  return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
+  return ErrorOf(Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))));
 }
 
 Status SetTopicPartitions(const APIClient& client, const std::string& name, int64_t partitions,
@@ -70,19 +61,19 @@ Status SetTopicPartitions(const APIClient& client, const std::string& name, int6
   models::TopicUpdate body;
   body.PartitionCount = partitions;
   if (!assignments.empty()) body.ReplicaAssignments = ReplicaAssignments(assignments);
-  return Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))).error;
+  return ErrorOf(Exchange(client, rest::PatchRequest(TopicURL(client, name)).Body(models::EncodeText(body))));
 }
 
 Status DeleteRecordsTopic(const APIClient& client, const std::string& name,
                           const std::map<int64_t, int64_t>& offsets) {
   models::TopicDeleteRecords body;
   if (!offsets.empty()) body.RecordsToDelete = SortedPartitionOffsets(offsets);
-  return Exchange(client, rest::DeleteRequest(TopicURL(client, name) + "/records").Body(models::EncodeText(body)))
-      .error;
+  return ErrorOf(
+      Exchange(client, rest::DeleteRequest(TopicURL(client, name) + "/records").Body(models::EncodeText(body))));
 }
 
 Status DeleteTopic(const APIClient& client, const std::string& name) {
-  return Exchange(client, rest::DeleteRequest(TopicURL(client, name))).error;
+  return ErrorOf(Exchange(client, rest::DeleteRequest(TopicURL(client, name))));
 }
 
 }  // namespace lumora::api

@@ -22,17 +22,12 @@ struct TopicsPage {
   std::string text;
 };
 
-struct TopicAnswer {
-  models::TopicDetail topic;
-  std::string text;  // raw-JSON mode only
-};
-
 // GET /admin/topics, always in the command-line mode; `page` <= 0 lets the
 // service choose; in raw-JSON mode a page asks for up to 1000 names.
 Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
                             const std::string& filter, int64_t page);
 // The command-line view on a public cloud, the console view otherwise.
-Expected<TopicAnswer> GetTopic(const APIClient& client, const std::string& name, bool json);
+Expected<Raw<models::TopicDetail>> GetTopic(const APIClient& client, const std::string& name, bool json);
 // Zero counts and an empty map are left out, so the service's defaults apply.
 Status CreateTopic(const APIClient& client, const std::string& name, int64_t partitions,
                    int64_t replication_factor, const std::map<std::string, std::string>& configs);

@@ -108,11 +108,12 @@ TEST(IAMTokenClient, ErrorKindsByCode) {
   FakeIAM iam;
   for (const auto& c : cases) {
     iam.Answer(c.status, c.body);
-    IAMErrorKind kind = IAMErrorKind::kServer;
-    const auto token = Client(iam).GetToken(RefreshTokenRequest("r"), &kind);
+    const auto token = Client(iam).GetToken(RefreshTokenRequest("r"));
     ASSERT_FALSE(token.ok()) << c.body;
     EXPECT_EQ(token.error().message, c.text);
-    EXPECT_EQ(kind, c.kind) << c.body;
+    EXPECT_EQ(KindOf(token.error()), c.kind) << c.body;
+    EXPECT_EQ(token.error().status, c.status) << c.body;
+    EXPECT_EQ(token.error().body, c.body);
   }
 }
 

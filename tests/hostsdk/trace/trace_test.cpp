@@ -284,8 +284,8 @@ TEST_F(TracedExchangeTest, MultipartAndBinaryBodiesAreLeftOut) {
 TEST_F(TracedExchangeTest, TransportErrorIsReturnedAndOnlyTheRequestTraced) {
   int port = server_.port();
   server_.Stop();
-  rest::Reply r = client_.Do(rest::GetRequest("http://127.0.0.1:" + std::to_string(port) + "/gone"));
-  ASSERT_TRUE(r.error);
+  const auto r = client_.Do(rest::GetRequest("http://127.0.0.1:" + std::to_string(port) + "/gone"));
+  ASSERT_FALSE(r.ok());
   std::string t = Trace();
   EXPECT_THAT(t, HasSubstr("GET /gone HTTP/1.1"));
   EXPECT_THAT(t, Not(HasSubstr("RESPONSE:")));

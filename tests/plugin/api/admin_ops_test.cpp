@@ -79,7 +79,7 @@ TEST(TopicOps, TopicDetailUsesTheViewOfTheMode) {
     auto topic = GetTopic(*c.client, "t", false);
     ASSERT_TRUE(topic) << topic.error().message;
     EXPECT_EQ(c.transport->Sent(), "GET " + kBase + url);
-    EXPECT_EQ(topic->topic.Name, "t");
+    EXPECT_EQ(topic->value.Name, "t");
   }
 }
 
@@ -169,7 +169,7 @@ TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
       {"raw JSON mode", [&](auto& c) { return first(GetTopic(c, "orders", true)); }},
       {"IAM listing", [&](auto& c) { return first(iam::GetIAMServiceIDs(c, kBase, "b", 1, 10)); }},
       {"connector configuration", [&](auto& c) { return first(CreateKormSinkConfig(c, {})); }},
-      {"health check", [](auto& c) { return GetStatus(c).error; }},
+      {"health check", [](auto& c) { return ErrorOf(GetStatus(c)); }},
       {"plain send", [](auto& c) { return SendAdmin(c, hostsdk::rest::GetRequest(kBase + "/x")); }},
       {"service call whose answer is not read",
        [&](auto& c) { return first(CallServiceWithoutAnswer(c, hostsdk::rest::DeleteRequest(kBase + "/x"))); }},
@@ -186,6 +186,9 @@ TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
       ASSERT_TRUE(failed.has_value());
       EXPECT_EQ(failed->message,
                 "Error response from server. Status code: " + std::to_string(code) + "; message: " + body);
+      EXPECT_EQ(failed->status, code);
+      EXPECT_EQ(failed->body, body);
+      EXPECT_EQ(failed->code, "");
     }
   }
   OpsClient c;
@@ -193,6 +196,8 @@ TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
   EXPECT_FALSE(DeleteGroup(*c.client, "g"));
 }
 
+// A failed check carries the refusal's status code where a success holds
+// the status text.
 TEST(StatusOp, FallsBackToStatusAndFillsTheCode) {
   struct Row {
     std::string title;
@@ -207,20 +212,23 @@ TEST(StatusOp, FallsBackToStatusAndFillsTheCode) {
        {JsonAnswer(404, R"({"error_code":404,"message":"nope"})"), JsonAnswer(200, R"({"status":"green"})")}, 2,
        "green", false},
       {"empty status text becomes the code", {JsonAnswer(200, "{}")}, 1, "200", false},
+      {"a blank answer says its code", {JsonAnswer(204, " \n")}, 1, "204", false},
       {"error body on another code", {JsonAnswer(503, R"({"error_code":503,"message":"down"})")}, 1, "503", true},
+      {"a 404 without an error body ends the check", {JsonAnswer(404, "not here")}, 1, "404", true},
+      {"an unreadable answer fails", {JsonAnswer(200, "{")}, 1, "0", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.title);
     OpsClient c;
     c.transport->answers.assign(row.answers.begin(), row.answers.end());
-    StatusAnswer answer = GetStatus(*c.client);
+    const Expected<models::Status> answer = GetStatus(*c.client);
     ASSERT_EQ(c.transport->requests.size(), row.requests);
     EXPECT_EQ(c.transport->Sent(0), "GET " + kBase + "/liveness");
     if (row.requests == 2) {
       EXPECT_EQ(c.transport->Sent(1), "GET " + kBase + "/status");
     }
-    EXPECT_EQ(answer.status.Status, row.status);
-    EXPECT_EQ(answer.error.has_value(), row.failed);
+    ASSERT_EQ(!answer, row.failed);
+    EXPECT_EQ(answer ? answer->Status : std::to_string(answer.error().status), row.status);
   }
 }
 

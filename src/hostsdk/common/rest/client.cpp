@@ -16,22 +16,21 @@ bool LooksLikeJson(std::string_view body) {
 
 }  // namespace
 
-std::string ErrorResponse::Error() const {
-  return gofmt::Sprintf("Error response from server. Status code: %v; message: %v", StatusCode, Message);
+bool IsSuccess(const http::Response& response) {
+  return response.status_code >= 200 && response.status_code <= 299;
 }
 
-Reply Client::Do(const Request& request, Destination success, Destination error_dest) const {
-  return DoWithContext(http::Context{}, request, std::move(success), std::move(error_dest));
+Error ErrorResponse(const http::Response& response) {
+  Error error{gofmt::Sprintf("Error response from server. Status code: %v; message: %v", response.status_code,
+                             response.body)};
+  error.status = response.status_code;
+  error.body = response.body;
+  return error;
 }
 
-Reply Client::DoWithContext(const http::Context& context, const Request& request, Destination success,
-                            Destination error_dest) const {
-  Reply reply;
+Expected<http::Response> Client::Send(const http::Context& context, const Request& request) const {
   auto built = request.Build();
-  if (!built) {
-    reply.error = built.error();
-    return reply;
-  }
+  if (!built) return built.error();
   http::Request& req = *built;
   req.deadline = context.deadline;
   for (const auto& [name, values] : DefaultHeader.All()) {
@@ -40,28 +39,26 @@ Reply Client::DoWithContext(const http::Context& context, const Request& request
   }
   if (!req.header.Has("Accept")) req.header.Set("Accept", "application/json");
   if (!req.header.Has("Content-Type")) req.header.Set("Content-Type", "application/json");
+  return HTTPClient.Do(req);
+}
 
-  auto sent = HTTPClient.Do(req);
-  if (!sent) {
-    reply.error = sent.error();
-    return reply;
-  }
-  reply.response = std::move(*sent);
-  const http::Response& resp = *reply.response;
+Expected<http::Response> Client::Do(const Request& request, Destination success) const {
+  return DoWithContext(http::Context{}, request, std::move(success));
+}
 
-  if (resp.status_code < 200 || resp.status_code > 299) {
-    if (!resp.body.empty() && !error_dest.empty() && !error_dest.DecodeJsonStrict(resp.body)) return reply;
-    reply.error_response = ErrorResponse{resp.status_code, resp.body};
-    reply.error = lumora::Error{reply.error_response->Error()};
-    return reply;
-  }
-  if (success.empty()) return reply;
+Expected<http::Response> Client::DoWithContext(const http::Context& context, const Request& request,
+                                               Destination success) const {
+  Expected<http::Response> sent = Send(context, request);
+  if (!sent) return sent;
+  if (!IsSuccess(*sent)) return ErrorResponse(*sent);
+  if (success.empty()) return sent;
   if (success.IsByteSink()) {
-    success.WriteRaw(resp.body);
-    return reply;
+    success.WriteRaw(sent->body);
+    return sent;
   }
-  reply.error = LooksLikeJson(resp.body) ? success.DecodeJson(resp.body) : success.DecodeYaml(resp.body);
-  return reply;
+  const Status decoded = LooksLikeJson(sent->body) ? success.DecodeJson(sent->body) : success.DecodeYaml(sent->body);
+  if (decoded) return *decoded;
+  return sent;
 }
 
 }  // namespace lumora::hostsdk::rest

@@ -3,7 +3,9 @@
 #include <re2/re2.h>
 #include <yaml-cpp/yaml.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace lumora::hostsdk::rest {
@@ -18,25 +20,23 @@ std::string Reason(const std::exception& e) {
   return what;
 }
 
-bool IsPlainInt(const std::string& s, long long* out) {
-  if (s.empty()) return false;
+std::optional<long long> PlainInt(const std::string& s) {
+  if (s.empty()) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(s.c_str(), &end, 0);
-  if (errno != 0 || *end != '\0' || s == "+" || s == "-") return false;
+  if (errno != 0 || *end != '\0' || s == "+" || s == "-") return std::nullopt;
   bool octal_like = s.size() > 1 && s[0] == '0' && s[1] != 'x' && s[1] != 'X';
-  if (octal_like) return false;  // YAML 1.2 reads 012 as a number, not octal; keep it text
-  *out = v;
-  return true;
+  if (octal_like) return std::nullopt;  // YAML 1.2 reads 012 as a number, not octal; keep it text
+  return v;
 }
 
-bool IsPlainFloat(const std::string& s, double* out) {
+std::optional<double> PlainFloat(const std::string& s) {
   // Every scalar of a document passes here, up to the conversion's node
   // limit: the check must cost little per scalar, as RE2's does.
   static const RE2* const kFloat = new RE2(R"([-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?)");
-  if (!RE2::FullMatch(s, *kFloat)) return false;
-  *out = std::strtod(s.c_str(), nullptr);
-  return true;
+  if (!RE2::FullMatch(s, *kFloat)) return std::nullopt;
+  return std::strtod(s.c_str(), nullptr);
 }
 
 nlohmann::json ScalarToJson(const YAML::Node& node) {
@@ -45,10 +45,8 @@ nlohmann::json ScalarToJson(const YAML::Node& node) {
   if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return nullptr;
   if (s == "true" || s == "True" || s == "TRUE") return true;
   if (s == "false" || s == "False" || s == "FALSE") return false;
-  long long i = 0;
-  if (IsPlainInt(s, &i)) return i;
-  double f = 0;
-  if (IsPlainFloat(s, &f)) return f;
+  if (const auto i = PlainInt(s)) return *i;
+  if (const auto f = PlainFloat(s)) return *f;
   return s;
 }
 

@@ -17,7 +17,7 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& format, bool operator_based,
+Expected<ServiceAnswer> Get(const APIClient& client, const std::string& format, bool operator_based,
                                    const std::string& base) {
   const std::string root = base.empty() ? client.GetEndpoint() : base;
   const std::string endpoint = root + (operator_based ? "/admin/certificates" : "/files/ca-certificates");
@@ -28,7 +28,7 @@ ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& f
   return CallService(client, hostsdk::rest::GetRequest(endpoint).Set("Accept", accept));
 }
 
-ServiceExpected<ServiceAnswer> Sign(const APIClient& client, const std::string& base, const std::string& api_key,
+Expected<ServiceAnswer> Sign(const APIClient& client, const std::string& base, const std::string& api_key,
                                     const std::string& csr) {
   const models::SignCSRRequest request{api_key, csr};
   const Expected<std::string> body = EncodeRequestBody(request);

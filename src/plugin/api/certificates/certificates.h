@@ -14,11 +14,11 @@ namespace lumora::api::certificates {
 // others for text/plain. An empty base means the client's admin endpoint.
 // The download is the answer's `bytes`, with its `header` (a truststore
 // comes with its password there).
-ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& format, bool operator_based,
+Expected<ServiceAnswer> Get(const APIClient& client, const std::string& format, bool operator_based,
                                    const std::string& base = "");
 // POST base/sign-csr with the API key and the request's PEM text; the answer
 // decodes into a SignCSRResponse.
-ServiceExpected<ServiceAnswer> Sign(const APIClient& client, const std::string& base, const std::string& api_key,
+Expected<ServiceAnswer> Sign(const APIClient& client, const std::string& base, const std::string& api_key,
                                     const std::string& csr);
 
 }  // namespace lumora::api::certificates

@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "hostsdk/common/rest/client.h"
 #include "plugin/i18n/i18n.h"
 
 namespace lumora::api {
@@ -26,13 +27,20 @@ void from_json(const nlohmann::json& j, APIError& e) {
   if (const auto it = j.find("incident_id"); it != j.end() && !it->is_null()) it->get_to(e.IncidentID);
 }
 
-Status AnswerError(const APIError& api_error, const hostsdk::rest::Reply& reply) {
-  if (api_error.Present()) return MakeError(api_error.Error());
-  if (reply.error) return reply.error;
-  if (reply.response && (reply.response->status_code < 200 || reply.response->status_code > 299)) {
-    return MakeError(hostsdk::rest::ErrorResponse{reply.response->status_code, reply.response->body}.Error());
+RefusalBody ReadRefusal(const std::string& body) {
+  RefusalBody read;
+  read.whole = !body.empty() && !hostsdk::rest::Destination(&read.api_error).DecodeJsonStrict(body);
+  return read;
+}
+
+Error AnswerError(Error error) {
+  if (error.status == 0) return error;
+  const APIError api_error = ReadRefusal(error.body).api_error;
+  if (api_error.Present()) {
+    error.message = api_error.Error();
+    error.code = api_error.Code;
   }
-  return std::nullopt;
+  return error;
 }
 
 std::string APIError::Error() const {

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "hostsdk/common/rest/client.h"
 #include "util/expected.h"
 
 namespace lumora::api {
@@ -26,12 +25,22 @@ struct APIError {
 
 void from_json(const nlohmann::json& j, APIError& e);
 
-// The error an exchange ended with: the service's APIError when the body
-// carried one, else the REST client's error, else for any answer outside
-// 2xx the ErrorResponse with its status and body. A refusal whose JSON body
-// has none of the error keys ({"error":"unavailable"}) must not pass as
-// success just because it decoded.
-Status AnswerError(const APIError& api_error, const hostsdk::rest::Reply& reply);
+// A refusal's body read as the service's error body. The fields read before
+// a malformed one stay, so `api_error` may hold some even when the body as
+// a whole was not one (`whole` false).
+struct RefusalBody {
+  APIError api_error;
+  bool whole = false;
+};
+RefusalBody ReadRefusal(const std::string& body);
+
+// The error a refusal (an answer outside 2xx) ends with, from the REST
+// client's ErrorResponse for it: the service's APIError text, with its
+// error code as `code`, when the body carried one; else the ErrorResponse
+// as it is. A refusal whose JSON body has none of the error keys
+// ({"error":"unavailable"}) stays the ErrorResponse, never success just
+// because it decoded. Any other error passes through.
+Error AnswerError(Error error);
 
 // Whether text is a JSON number literal ("-12", "3.5e2").
 bool IsNumberLiteral(const std::string& text);

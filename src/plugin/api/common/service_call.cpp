@@ -4,6 +4,7 @@
 
 #include "hostsdk/trace/sanitize.h"
 #include "plugin/api/client.h"
+#include "plugin/api/common/api_error.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/lmlog/lmlog.h"
 
@@ -30,37 +31,44 @@ std::string HeaderText(const hostsdk::http::Header& header) {
   return text + "]";
 }
 
-// One exchange, logged: the REST client's failure, or the response, its body,
-// the service's error body and the outcome (the service's error first).
+// One exchange, logged: the failure that ends it, or the response, its body
+// (of a 2xx answer) and the outcome (a refusal that carried the service's
+// error body, read as AnswerError reads it).
 struct Exchanged {
   Status failure;
   std::optional<hostsdk::http::Response> response;
   std::string body;
-  APIError api_error;
   Status outcome;
 };
 
-Exchanged SendLogged(const APIClient& client, const rest::Request& request) {
-  Exchanged out;
-  rest::ByteBuffer buffer;
-  rest::Reply reply = client.GetClient().Do(request, &buffer, &out.api_error);
-  if (!reply.ok()) {
-    out.failure = reply.error;
-    // A refusal's text carries its body, which may hold what was sent.
-    lmlog::Errorf("Error : %s", MaskForLog(reply.error->message));
-    return out;
-  }
-  lmlog::Infof("Response Headers: %v", HeaderText(reply.response->header));
-  lmlog::Infof("Result %d:%s", reply.response->status_code, MaskForLog(buffer.data));
-  out.outcome = AnswerError(out.api_error, reply);
-  out.response = std::move(reply.response);
-  out.body = std::move(buffer.data);
-  return out;
+// A refusal whose body is not wholly the service's error body fails as the
+// ErrorResponse; the error code read before the body went wrong stays.
+Expected<hostsdk::http::Response> Send(const APIClient& client, const rest::Request& request) {
+  Expected<hostsdk::http::Response> sent = client.GetClient().Send({}, request);
+  if (!sent || rest::IsSuccess(*sent)) return sent;
+  const RefusalBody read = ReadRefusal(sent->body);
+  if (read.whole) return sent;
+  Error error = rest::ErrorResponse(*sent);
+  if (read.api_error.Present()) error.code = read.api_error.Code;
+  return error;
 }
 
-template <class T>
-ServiceExpected<T> Failed(const Error& error, const APIError& api_error) {
-  return ServiceExpected<T>(error, api_error.Present() ? api_error : APIError{});
+Exchanged SendLogged(const APIClient& client, const rest::Request& request) {
+  Exchanged out;
+  Expected<hostsdk::http::Response> sent = Send(client, request);
+  if (!sent) {
+    out.failure = sent.error();
+    // A refusal's text carries its body, which may hold what was sent.
+    lmlog::Errorf("Error : %s", MaskForLog(sent.error().message));
+    return out;
+  }
+  const bool success = rest::IsSuccess(*sent);
+  if (success) out.body = std::move(sent->body);
+  lmlog::Infof("Response Headers: %v", HeaderText(sent->header));
+  lmlog::Infof("Result %d:%s", sent->status_code, MaskForLog(out.body));
+  if (!success) out.outcome = AnswerError(rest::ErrorResponse(*sent));
+  out.response = std::move(*sent);
+  return out;
 }
 
 }  // namespace
@@ -72,19 +80,19 @@ Error BodyEncodingFailure(const std::exception& failure) {
   return MakeError(failure.what());
 }
 
-ServiceExpected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const rest::Request& request) {
+Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const rest::Request& request) {
   const Exchanged sent = SendLogged(client, request);
-  if (sent.failure) return Failed<NoAnswer>(*sent.failure, sent.api_error);
-  if (sent.outcome) return Failed<NoAnswer>(*sent.outcome, sent.api_error);
+  if (sent.failure) return *sent.failure;
+  if (sent.outcome) return *sent.outcome;
   return NoAnswer{};
 }
 
-ServiceExpected<ServiceAnswer> CallService(const APIClient& client, const rest::Request& request) {
+Expected<ServiceAnswer> CallService(const APIClient& client, const rest::Request& request) {
   Exchanged sent = SendLogged(client, request);
-  if (sent.failure) return Failed<ServiceAnswer>(*sent.failure, sent.api_error);
+  if (sent.failure) return *sent.failure;
   const hostsdk::http::Response& response = *sent.response;
-  auto outcome = [&]() -> ServiceExpected<ServiceAnswer> {
-    if (sent.outcome) return Failed<ServiceAnswer>(*sent.outcome, sent.api_error);
+  auto outcome = [&]() -> Expected<ServiceAnswer> {
+    if (sent.outcome) return *sent.outcome;
     return ServiceAnswer{};
   };
 

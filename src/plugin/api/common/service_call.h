@@ -2,7 +2,7 @@
 // platform's IAM, certificates) send: log what came back with its secrets
 // masked, and read the answer by its content type. Their callers tell the
 // service's error codes apart (a 404 of the registry means "no such
-// schema"), so a failure keeps the service's error body beside its text.
+// schema"): a failure carries the service's error code as its `code`.
 #pragma once
 
 #include <exception>
@@ -13,29 +13,13 @@
 
 #include "hostsdk/common/rest/request.h"
 #include "hostsdk/http/header.h"
-#include "plugin/api/common/api_error.h"
+#include "plugin/api/common/decode.h"
 #include "plugin/models/wire_codec.h"
 #include "util/expected.h"
 
 namespace lumora::api {
 
 class APIClient;
-
-// An Expected whose failure also carries the service's error body, empty
-// when the failure did not come from the service (a refused connection, an
-// unreadable answer).
-template <class T>
-class ServiceExpected : public Expected<T> {
- public:
-  using Expected<T>::Expected;
-  ServiceExpected(Error error, APIError api_error)
-      : Expected<T>(std::move(error)), api_error_(std::move(api_error)) {}
-
-  const APIError& APIErr() const { return api_error_; }
-
- private:
-  APIError api_error_;
-};
 
 // What a service answered. A JSON answer leaves its text in `json`; a
 // plain-text or binary one (a certificate, a truststore) its body in `bytes`
@@ -51,20 +35,18 @@ struct NoAnswer {};
 
 // Sends, logs the answer and reads it by its Content-Type: JSON, plain text
 // and binary are taken, any other type fails "UNSUPPORTED_CONTENT_TYPE".
-ServiceExpected<ServiceAnswer> CallService(const APIClient& client, const hostsdk::rest::Request& request);
+Expected<ServiceAnswer> CallService(const APIClient& client, const hostsdk::rest::Request& request);
 // Sends and logs the answer without reading it, so its content type does
 // not matter.
-ServiceExpected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const hostsdk::rest::Request& request);
+Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const hostsdk::rest::Request& request);
 
-// The JSON answer decoded as T (T{} when the answer was empty or not JSON);
-// a failure passes through with its error body.
+// The JSON answer decoded as T; a failure passes through. An answer that
+// carried no JSON fails, unless the caller takes it as the empty record
+// (decode.h holds the rule).
 template <class T>
-ServiceExpected<T> DecodeAnswer(const ServiceExpected<ServiceAnswer>& answer) {
-  if (!answer) return ServiceExpected<T>(answer.error(), answer.APIErr());
-  if (!answer->json) return T{};
-  Expected<T> value = models::DecodeText<T>(*answer->json);
-  if (!value) return value.error();
-  return std::move(value.value());
+Expected<T> DecodeAnswer(const Expected<ServiceAnswer>& answer, EmptyBody empty = EmptyBody::kFails) {
+  if (!answer) return answer.error();
+  return DecodeBody<T>(answer->json, empty);
 }
 
 // The failure of a request body that cannot be encoded, logged; nothing is

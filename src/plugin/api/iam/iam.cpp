@@ -30,7 +30,7 @@ Expected<T> Listing(const APIClient& client, const std::string& url, const std::
   return FetchRecord<T>(client, request);
 }
 
-ServiceExpected<ServiceAnswer> SendSpec(const APIClient& client, const std::string& endpoint, const char* title,
+Expected<ServiceAnswer> SendSpec(const APIClient& client, const std::string& endpoint, const char* title,
                                         const std::string& name, const std::string& description,
                                         const std::string& bound_to) {
   const models::IAMServiceAPIKeyRequestSpec spec{name, description, bound_to};
@@ -83,13 +83,13 @@ Expected<models::IAMServicePoliciesResponse> GetIAMServicePolicies(const APIClie
                                                   rest::GetRequest(PoliciesURL(base, account_id, service_id)));
 }
 
-ServiceExpected<ServiceAnswer> GetAllTeams(const APIClient& client, const std::string& base, const std::string&) {
+Expected<ServiceAnswer> GetAllTeams(const APIClient& client, const std::string& base, const std::string&) {
   const std::string endpoint = base + "/idmgmt/identity/api/v1/teams";
   lmlog::Infof("Get All Teams Endpoint: %s\n", endpoint);
   return CallService(client, rest::GetRequest(endpoint));
 }
 
-ServiceExpected<NoAnswer> AddResourceToTeam(const APIClient& client, const std::string& base, const std::string& crn,
+Expected<NoAnswer> AddResourceToTeam(const APIClient& client, const std::string& base, const std::string& crn,
                                             const std::string& team_id, const std::string& access_token) {
   const models::IAMAddResourceToTeamRequestSpec spec{crn};
   const Expected<std::string> body = EncodeRequestBody(spec);
@@ -101,21 +101,21 @@ ServiceExpected<NoAnswer> AddResourceToTeam(const APIClient& client, const std::
       client, rest::PostRequest(endpoint).Set("Authorization", "Bearer " + access_token).Body(*body));
 }
 
-ServiceExpected<ServiceAnswer> CreateIAMServiceID(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServiceID(const APIClient& client, const std::string& base,
                                                   const std::string& name, const std::string& description,
                                                   const std::string& bound_to) {
   return SendSpec(client, base + "/iam-token/serviceids", "Create Service ID Endpoint", name, description,
                   bound_to);
 }
 
-ServiceExpected<ServiceAnswer> CreateIAMServiceAPIKey(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServiceAPIKey(const APIClient& client, const std::string& base,
                                                       const std::string& name, const std::string& description,
                                                       const std::string& bound_to) {
   return SendSpec(client, base + "/iam-token/apikeys", "Create Service ID APIKey Endpoint", name, description,
                   bound_to);
 }
 
-ServiceExpected<ServiceAnswer> CreateIAMServicePolicy(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServicePolicy(const APIClient& client, const std::string& base,
                                                       const ServicePolicyTarget& t) {
   models::IAMServicePolicyRequestSpec spec;
   models::IAMServicePolicyRole role;

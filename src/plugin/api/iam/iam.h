@@ -37,18 +37,18 @@ Expected<models::IAMServicePoliciesResponse> GetIAMServicePolicies(const APIClie
 // The teams and the writes hand back the service's answer (decode it with
 // DecodeAnswer).
 // GET base/idmgmt/identity/api/v1/teams, with the client's own Authorization.
-ServiceExpected<ServiceAnswer> GetAllTeams(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> GetAllTeams(const APIClient& client, const std::string& base,
                                            const std::string& access_token);
 // POST base/idmgmt/identity/api/v1/teams/{team id}/resources with "Bearer "
 // and the access token in place of the client's Authorization.
-ServiceExpected<NoAnswer> AddResourceToTeam(const APIClient& client, const std::string& base, const std::string& crn,
+Expected<NoAnswer> AddResourceToTeam(const APIClient& client, const std::string& base, const std::string& crn,
                                             const std::string& team_id, const std::string& access_token);
 // POST base/iam-token/serviceids
-ServiceExpected<ServiceAnswer> CreateIAMServiceID(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServiceID(const APIClient& client, const std::string& base,
                                                   const std::string& name, const std::string& description,
                                                   const std::string& bound_to);
 // POST base/iam-token/apikeys
-ServiceExpected<ServiceAnswer> CreateIAMServiceAPIKey(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServiceAPIKey(const APIClient& client, const std::string& base,
                                                       const std::string& name, const std::string& description,
                                                       const std::string& bound_to);
 
@@ -62,7 +62,7 @@ struct ServicePolicyTarget {
   std::string role;      // a role word
 };
 // POST base/iam-pap/acms/v1/scopes/n%252f{namespace}/service_ids/iam-{id}/policies
-ServiceExpected<ServiceAnswer> CreateIAMServicePolicy(const APIClient& client, const std::string& base,
+Expected<ServiceAnswer> CreateIAMServicePolicy(const APIClient& client, const std::string& base,
                                                       const ServicePolicyTarget& target);
 
 }  // namespace lumora::api::iam

@@ -22,20 +22,20 @@ std::string UserEndpoint(const APIClient& client, const std::string& name, const
 
 }  // namespace
 
-ServiceExpected<ServiceAnswer> List(const APIClient& client) {
+Expected<ServiceAnswer> List(const APIClient& client) {
   const std::string endpoint = client.GetEndpoint() + "/strimzi/kafkauser";
   lmlog::Infof("Kafkauser API endpoint : %s", endpoint);
   lmlog::Infof(kCurlGet, endpoint);
   return CallService(client, rest::GetRequest(endpoint));
 }
 
-ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& name) {
+Expected<ServiceAnswer> Get(const APIClient& client, const std::string& name) {
   const std::string endpoint = UserEndpoint(client, name, "KafkaUser name to get");
   lmlog::Infof(kCurlGet, endpoint);
   return CallService(client, rest::GetRequest(endpoint));
 }
 
-ServiceExpected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user) {
+Expected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user) {
   const Expected<std::string> body = EncodeRequestBody(user);
   if (!body) return body.error();
   const std::string endpoint = client.GetEndpoint() + "/strimzi/ui/kafkauser";
@@ -46,7 +46,7 @@ ServiceExpected<ServiceAnswer> CreateWithConfig(const APIClient& client, const m
   return CallService(client, rest::PostRequest(endpoint).Body(*body));
 }
 
-ServiceExpected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
+Expected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
                                           const std::string& authentication, const std::string& authorization_type,
                                           const std::vector<models::Acl>& acls) {
   models::KafkauserPatch patch;
@@ -62,7 +62,7 @@ ServiceExpected<ServiceAnswer> ModifyUser(const APIClient& client, const std::st
   return CallService(client, rest::PatchRequest(endpoint).Body(*body));
 }
 
-ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name) {
+Expected<NoAnswer> Delete(const APIClient& client, const std::string& name) {
   const std::string endpoint = UserEndpoint(client, name, "kafkauser name to delete");
   lmlog::Infof("curl -k -X DELETE -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s",
                endpoint);

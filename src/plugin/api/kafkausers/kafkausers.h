@@ -13,16 +13,16 @@
 namespace lumora::api::kafkausers {
 
 // GET strimzi/kafkauser
-ServiceExpected<ServiceAnswer> List(const APIClient& client);
+Expected<ServiceAnswer> List(const APIClient& client);
 // GET strimzi/kafkauser/{escaped name}
-ServiceExpected<ServiceAnswer> Get(const APIClient& client, const std::string& name);
+Expected<ServiceAnswer> Get(const APIClient& client, const std::string& name);
 // POST strimzi/ui/kafkauser with the user and its access in one record.
-ServiceExpected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user);
+Expected<ServiceAnswer> CreateWithConfig(const APIClient& client, const models::KafkauserWithConfig& user);
 // PATCH strimzi/kafkauser/{escaped name}
-ServiceExpected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
+Expected<ServiceAnswer> ModifyUser(const APIClient& client, const std::string& name,
                                           const std::string& authentication, const std::string& authorization_type,
                                           const std::vector<models::Acl>& acls);
 // DELETE strimzi/kafkauser/{escaped name}
-ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name);
+Expected<NoAnswer> Delete(const APIClient& client, const std::string& name);
 
 }  // namespace lumora::api::kafkausers

@@ -11,7 +11,7 @@ namespace http = hostsdk::http;
 
 // The server's own words when it sent a Status object, so a refusal reads
 // as the cluster states it ("pods is forbidden: ...").
-std::string AnswerError(const http::Response& response) {
+std::string RefusalText(const http::Response& response) {
   auto body = nlohmann::json::parse(response.body, nullptr, false);
   if (body.is_object()) {
     if (auto m = body.find("message"); m != body.end() && m->is_string() && !m->get<std::string>().empty()) {
@@ -21,6 +21,13 @@ std::string AnswerError(const http::Response& response) {
   if (response.status_code == 401) return "Unauthorized";
   return "the server responded with the status code " + std::to_string(response.status_code) +
          " but did not return more information";
+}
+
+Error AnswerError(const http::Response& response) {
+  Error error{RefusalText(response)};
+  error.status = response.status_code;
+  error.body = response.body;
+  return error;
 }
 
 std::string Escape(const std::string& segment) { return http::PathEscape(segment); }
@@ -64,7 +71,7 @@ Expected<nlohmann::json> RestCore::Get(const std::string& path, const std::strin
   if (!config_.token.empty()) request.header.Set("Authorization", "Bearer " + config_.token);
   auto response = client_.Do(request);
   if (!response) return response.error();
-  if (response->status_code < 200 || response->status_code > 299) return MakeError(AnswerError(*response));
+  if (response->status_code < 200 || response->status_code > 299) return AnswerError(*response);
   auto body = nlohmann::json::parse(response->body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) {
     return MakeError("the answer to GET " + path + " is not a JSON object");

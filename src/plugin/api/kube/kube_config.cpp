@@ -41,11 +41,9 @@ Expected<std::string> DecodeData(const std::string& data, const std::string& wha
     if (c == '\n' || c == '\r' || c == ' ') continue;
     text.push_back(c == '+' ? '-' : c == '/' ? '_' : c);
   }
-  std::string out;
-  if (!hostsdk::authentication::DecodeBase64URL(text, &out)) {
-    return MakeError(what + " is not valid base64");
-  }
-  return out;
+  std::optional<std::string> decoded = hostsdk::authentication::DecodeBase64URL(text);
+  if (!decoded) return MakeError(what + " is not valid base64");
+  return std::move(*decoded);
 }
 
 // A "-data" member wins over the file member, as in the usual clients.

@@ -28,11 +28,11 @@ class ResourceControllerClient : public RCAPIClient {
     request.Query("resource_id", resource_id).Query("type", "service_instance");
     if (!name.empty()) request.Query("name", name);
     ServiceInstances answer;
-    APIError api_error;
-    const auto reply = client_.Do(request, &answer, &api_error);
-    if (const Status failed = AnswerError(api_error, reply)) return *failed;
-    if (reply.response && reply.response->status_code == 200) return std::move(answer.Instances);
-    return MakeError(api_error.Error());
+    const auto reply = client_.Do(request, &answer);
+    if (!reply) return AnswerError(reply.error());
+    if (reply->status_code == 200) return std::move(answer.Instances);
+    // Another success carries no instances; it fails as an empty error body.
+    return MakeError(APIError{}.Error());
   }
 
  private:

@@ -32,7 +32,7 @@ std::string SchemaPath(const APIClient& client, const std::string& name, const s
 
 }  // namespace
 
-ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version) {
+Expected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version) {
   std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   if (!name.empty()) {
     // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
@@ -44,7 +44,7 @@ ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& 
   return CallService(client, rest::GetRequest(endpoint));
 }
 
-ServiceExpected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify) {
+Expected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify) {
   const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   const Expected<std::string> body = EncodeRequestBody(schema);
   if (!body) return body.error();
@@ -53,7 +53,7 @@ ServiceExpected<ServiceAnswer> Create(const APIClient& client, const models::New
   return CallService(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
 }
 
-ServiceExpected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify) {
+Expected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify) {
   const std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas/" + PathSegment(schema.Name) + "/versions";
   models::NewSchemaVersion version;
   version.Version = schema.Version;
@@ -68,7 +68,7 @@ ServiceExpected<ServiceAnswer> NewVersion(const APIClient& client, const models:
   return CallService(client, rest::PostRequest(endpoint).Query("verify", verify ? "true" : "false").Body(*body));
 }
 
-ServiceExpected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
+Expected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
                                       const std::vector<models::SchemaModification>& modifications) {
   const Expected<std::string> body = EncodeRequestBody(modifications);
   if (!body) return body.error();
@@ -80,7 +80,7 @@ ServiceExpected<ServiceAnswer> Modify(const APIClient& client, const std::string
   return CallService(client, rest::PatchRequest(endpoint).Body(*body));
 }
 
-ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version) {
+Expected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version) {
   const std::string endpoint = SchemaPath(client, name, version, "delete");
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof("curl -k -X DELETE -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s",

@@ -13,15 +13,15 @@
 namespace lumora::api::schemas {
 
 // GET schemas, schemas/{name}, or schemas/{name}/versions/{version}.
-ServiceExpected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version);
+Expected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version);
 // POST schemas?verify=true|false with the whole schema.
-ServiceExpected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify);
+Expected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify);
 // POST schemas/{name}/versions?verify=true|false with the version part.
-ServiceExpected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify);
+Expected<ServiceAnswer> NewVersion(const APIClient& client, const models::NewSchema& schema, bool verify);
 // PATCH schemas/{escaped name}, or schemas/{name}/versions/{version}.
-ServiceExpected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
+Expected<ServiceAnswer> Modify(const APIClient& client, const std::string& name, const std::string& version,
                                       const std::vector<models::SchemaModification>& modifications);
 // DELETE schemas/{escaped name}, or schemas/{name}/versions/{version}.
-ServiceExpected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version);
+Expected<NoAnswer> Delete(const APIClient& client, const std::string& name, const std::string& version);
 
 }  // namespace lumora::api::schemas

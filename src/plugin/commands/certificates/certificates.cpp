@@ -144,7 +144,7 @@ void RunCertificates(CommandEnv& env) {
   auto download = api::certificates::Get(env.client, format == "der" ? "pem" : format, config.OperatorBased);
   if (!download) {
     lmlog::Errorf("Error %s", download.error().message);
-    if (download.APIErr().Code == "404") return Fail(env, "COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}});
+    if (download.error().code == "404") return Fail(env, "COMMAND_NOT_SUPPORTED", {{"CommandName", "certificates"}});
     return ReportAPIFailure(env, download.error());
   }
   std::string content = download->bytes ? *download->bytes : download->json.value_or("");
@@ -217,7 +217,8 @@ void RunSignClientAuthCSR(CommandEnv& env) {
   if (in_format == "der") csr = EncodePem("CERTIFICATE REQUEST", csr);
 
   auto signed_answer =
-      api::DecodeAnswer<models::SignCSRResponse>(api::certificates::Sign(env.client, endpoint, config.RestApiKey, csr));
+      api::DecodeAnswer<models::SignCSRResponse>(api::certificates::Sign(env.client, endpoint, config.RestApiKey, csr),
+                                                 api::EmptyBody::kEmptyRecord);
   if (!signed_answer) return Fail(env, "SIGN_CSR_API_ERROR", {{"Error", signed_answer.error().message}});
   std::string output = signed_answer->CertPem;
   if (out_format == "der") {

@@ -345,9 +345,9 @@ void PrivateInit::Run() {
   config_.Endpoints.AdminAPIEndpoint = admin;
   Row("INIT_LM_ENDPOINT", admin);
   auto client = cmd_.client_provider(config_.Endpoints, *cmd_.context);
-  const api::StatusAnswer status = api::GetStatus(*client);
-  if (status.error) return Fail(APIFailure(*status.error));
-  Row("INIT_LM_API_STATUS", status.status.Status);
+  const Expected<models::Status> status = api::GetStatus(*client);
+  if (!status) return Fail(APIFailure(status.error()));
+  Row("INIT_LM_API_STATUS", status->Status);
 
   // 14. Client authentication.
   if (!client_auth.empty()) {

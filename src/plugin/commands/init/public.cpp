@@ -7,7 +7,7 @@
 #include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/http.h"
 #include "hostsdk/terminal/colors.h"
-#include "plugin/api/common/api_error.h"
+#include "plugin/api/exchange.h"
 #include "plugin/commands/init/init.h"
 #include "plugin/i18n/i18n.h"
 
@@ -65,15 +65,12 @@ void InitCmd::RunWithURL(Config& config) {
   Endpoints endpoints;
   endpoints.AdminAPIEndpoint = url;
   auto client = client_provider(endpoints, *context);
-  hostsdk::rest::ByteBuffer body;
-  api::APIError api_error;
-  const auto reply = client->GetClient().Do(hostsdk::rest::GetRequest(client->GetEndpoint() + "/admin/cluster"),
-                                            &body, &api_error);
-  if (api_error.Present() && api_error.Code == "40100") {
+  const auto reply = api::Exchange(*client, hostsdk::rest::GetRequest(client->GetEndpoint() + "/admin/cluster"));
+  if (!reply && reply.error().code == "40100") {
     ui->Failed(i18n::T("INIT_FAIL_TO_ACCESS_SERVICE_INSTANCE"));
     return;
   }
-  if (const Status failed = api::AnswerError(api_error, reply)) {
+  if (const Status failed = ErrorOf(reply)) {
     ui->Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", failed->message}}));
     return;
   }

@@ -113,7 +113,7 @@ std::optional<models::Kafkauser> CurrentUser(CommandEnv& env, const KafkaACLInfo
     Fail(env, "KAFKAUSER_USER_DOES_NOT_EXIST", {{"Kafkauser", info.Principal}});
     return std::nullopt;
   }
-  auto user = api::DecodeAnswer<models::Kafkauser>(answer);
+  auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!user) {
     std::string meaning =
         T("KAFKAUSER_ERROR_CHECKING_FOR_EXISTING_USER", {{"Kafkauser", info.Principal}, {"Error", user.error().message}});
@@ -147,7 +147,7 @@ void WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkause
     if (body.is_object()) body.erase("secret");
     return env.ui.Print(body.is_discarded() ? answer->json.value_or("") : body.dump());
   }
-  const auto updated = api::DecodeAnswer<models::Kafkauser>(answer);
+  const auto updated = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!updated) return ReportAPIFailure(env, updated.error());
   kafkausers::ShowUser(env, *updated, false);
   env.ui.Print("");

@@ -36,8 +36,8 @@ void ShowUser(CommandEnv& env, const models::Kafkauser& user, bool with_secret) 
   acl_table->Print();
 }
 
-bool HasCode(const api::ServiceExpected<api::ServiceAnswer>& answer, const char* code) {
-  return !answer && answer.APIErr().Code == code;
+bool HasCode(const Expected<api::ServiceAnswer>& answer, const char* code) {
+  return !answer && answer.error().code == code;
 }
 
 void FailWith(CommandEnv& env, const Error& error, const std::string& meaning) {
@@ -67,7 +67,7 @@ std::optional<std::string> UserName(CommandEnv& env) {
   return std::nullopt;
 }
 
-void ReportFailure(CommandEnv& env, const api::ServiceExpected<api::ServiceAnswer>& answer) {
+void ReportFailure(CommandEnv& env, const Expected<api::ServiceAnswer>& answer) {
   lmlog::Error(answer.error().message);
   ReportAPIFailure(env, answer.error());
   if (HasCode(answer, "404")) env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
@@ -146,7 +146,7 @@ void RunKafkaUsers(CommandEnv& env) {
   const auto answer = api::kafkausers::List(env.client);
   if (!answer) return ReportFailure(env, answer);
   if (c.Json) return env.ui.Print(answer->json.value_or(""));
-  const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer);
+  const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer, api::EmptyBody::kEmptyRecord);
   if (!users) return ReportAPIFailure(env, users.error());
   const std::vector<models::KafkauserListItem>& items = models::Items(*users);
   if (items.empty()) {
@@ -174,7 +174,7 @@ void RunKafkaUser(CommandEnv& env) {
   const auto answer = api::kafkausers::Get(env.client, *name);
   if (!answer) return ReportFailure(env, answer);
   if (c.Json) return env.ui.Print(answer->json.value_or(""));
-  const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
+  const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Ok();
@@ -215,7 +215,7 @@ void RunKafkaUserCreate(CommandEnv& env) {
     return FailWith(env, answer.error(), meaning);
   }
   if (c.Json) return env.ui.Print(answer->json.value_or(""));
-  const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
+  const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Print("");

@@ -34,7 +34,7 @@ namespace kafkausers {
 void ShowUser(CommandEnv& env, const models::Kafkauser& user, bool with_secret);
 
 // Whether a failed call was answered with this error code ("404").
-bool HasCode(const api::ServiceExpected<api::ServiceAnswer>& answer, const char* code);
+bool HasCode(const Expected<api::ServiceAnswer>& answer, const char* code);
 
 // The API failure and what it meant, as one FAILED block.
 void FailWith(CommandEnv& env, const Error& error, const std::string& meaning);

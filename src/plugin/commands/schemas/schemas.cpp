@@ -251,7 +251,7 @@ void RunSchemas(CommandEnv& env) {
   OpenCommand(env, {{opt::kJson, Bool(env.config.Json)}, {opt::kTrace, env.config.Trace}}, "schemas");
   lmlog::Infof("JSON output requested : %t", env.config.Json);
   auto answer = reg::List(env.client, "", "");
-  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer);
+  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer, api::EmptyBody::kEmptyRecord);
   if (!items) {
     env.ui.Failed(APIFailureText(items.error()));
     if (ErrorCode(items) == "404") env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
@@ -290,11 +290,11 @@ void RunSchema(CommandEnv& env) {
   }
   if (config.Json) return env.ui.Print(answer->json.value_or(""));
   if (!config.Version.empty()) {
-    auto version = api::DecodeAnswer<models::Schema>(answer);
+    auto version = api::DecodeAnswer<models::Schema>(answer, api::EmptyBody::kEmptyRecord);
     if (!version) return env.ui.Failed(APIFailureText(version.error()));
     return env.ui.Print(version->Definition);
   }
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
   if (!info) return env.ui.Failed(APIFailureText(info.error()));
   ShowInfo(env, *info, models::Items(info->Versions));
   env.ui.Ok();
@@ -307,7 +307,7 @@ void RunSchemaAdd(CommandEnv& env) {
   if (!exists) return;
   lmlog::Info(*exists ? "Updating existing schema" : "Creating new schema");
   auto answer = *exists ? reg::NewVersion(env.client, *schema, false) : reg::Create(env.client, *schema, false);
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
   if (!info) {
     std::string text = APIFailureText(info.error());
     if (ErrorCode(info) == "404") text += "\n" + T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema->Name}});

@@ -46,10 +46,11 @@ std::string StateLabel(bool enabled, const std::string& state);
 // 2021 05:06:07 UTC"); "" stays "", an unreadable date is shown as it came.
 std::string FormatDate(const std::string& date);
 
-// The registry's error code ("404", ...) of a failed call.
+// The registry's error code ("404", ...) of a failed call; "" otherwise.
 template <class T>
-const std::string& ErrorCode(const api::ServiceExpected<T>& answer) {
-  return answer.APIErr().Code;
+const std::string& ErrorCode(const Expected<T>& answer) {
+  static const std::string kNone;
+  return answer ? kNone : answer.error().code;
 }
 
 // The text of one FAILED block: "API_REQUEST_FAILURE" around the error,

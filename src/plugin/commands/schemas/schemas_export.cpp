@@ -139,7 +139,8 @@ void RunSchemasExport(CommandEnv& env) {
   const std::string path = ExportPath(env);
   if (path.empty()) return;
 
-  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env.client, "", ""));
+  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env.client, "", ""),
+                                                                       api::EmptyBody::kEmptyRecord);
   if (!listed) return env.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", ""));
   if (listed->empty()) {
     env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));
@@ -169,7 +170,7 @@ void RunSchemasExport(CommandEnv& env) {
   for (const models::SchemaListItem& item : *listed) {
     const std::string failed_schema = T("SCHEMAS_EXPORT_EXPORT_FAILED", {{"SchemaName", item.Name}});
     auto answer = reg::List(env.client, item.ID, "");
-    auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
+    auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
     if (!info) return incomplete(CallFailure(info.error(), schemas::ErrorCode(info), item.Name, ""), failed_schema);
     std::string failure;
     if (zip_dir_add(archive.get(), item.ID.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(archive.get());
@@ -181,7 +182,7 @@ void RunSchemasExport(CommandEnv& env) {
     int64_t written = 0;
     for (const models::SchemaVersion& version : models::Items(info->Versions)) {
       const std::string id = std::to_string(version.ID);
-      auto schema = api::DecodeAnswer<models::Schema>(reg::List(env.client, item.ID, id));
+      auto schema = api::DecodeAnswer<models::Schema>(reg::List(env.client, item.ID, id), api::EmptyBody::kEmptyRecord);
       const std::string failed_version =
           T("SCHEMAS_EXPORT_EXPORT_VERSION_FAILED", {{"SchemaName", item.Name}, {"SchemaVersionName", version.Name}});
       if (!schema) {

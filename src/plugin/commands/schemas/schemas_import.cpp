@@ -159,7 +159,8 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   std::vector<models::SchemaVersion> added;
   std::string registry_id = info.ID;
   if (registry.count(info.ID) > 0) {
-    auto current = api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""));
+    auto current =
+        api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""), api::EmptyBody::kEmptyRecord);
     if (!current) return env_.ui.Failed(CallFailure(current.error(), schemas::ErrorCode(current), info.Name, ""));
     const Status3 target = StatusOf(info.Enabled, info.State);
     const Status3 now = StatusOf(current->Enabled, current->State);
@@ -194,7 +195,8 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   created.Version = first.Name;
   created.Definition = *definition;
   created.VersionID = first.ID;
-  auto answer = api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false));
+  auto answer =
+      api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false), api::EmptyBody::kEmptyRecord);
   if (!answer) return env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), info.Name, ""));
   if (!answer->ID.empty()) registry_id = answer->ID;
   env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_ADDED", {{"Schema", info.Name}, {"Version", first.Name}}));
@@ -219,7 +221,8 @@ void Importer::Run() {
     return env_.ui.Ok();
   }
   env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas.size())}}));
-  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""));
+  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""),
+                                                                       api::EmptyBody::kEmptyRecord);
   if (!listed) {
     return env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
                           T("SCHEMAS_IMPORT_LISTING_SCHEMAS_FAILED"));

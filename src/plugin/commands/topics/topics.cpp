@@ -108,7 +108,7 @@ void RunTopic(CommandEnv& env) {
   auto answer = api::GetTopic(env.client, *name, config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
   if (config.Json) return env.ui.Print(answer->text);
-  const models::TopicDetail& topic = answer->topic;
+  const models::TopicDetail& topic = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
   ui.Print(T("TOPIC_HEADER"), topic.Name);

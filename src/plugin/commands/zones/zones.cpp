@@ -226,7 +226,7 @@ void ZonesView::ProcessTopics(const std::vector<std::string>& names) {
       continue;
     }
     auto& partitions = topic_data_[name];
-    for (const auto& p : Items(topic->topic.PartitionSummaries)) {
+    for (const auto& p : Items(topic->value.PartitionSummaries)) {
       std::map<std::string, std::string> markers;
       auto node_of = [&](int64_t id) -> const std::string* {
         auto it = broker_index_.find(id);

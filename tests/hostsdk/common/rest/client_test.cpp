@@ -61,26 +61,35 @@ class RestClientTest : public ::testing::Test {
   Client client_;
 };
 
-TEST_F(RestClientTest, NotFoundWithJsonBodyFillsTheErrorDestination) {
+// A refusal is an error whatever its body: it carries the status code and
+// the body as they came, for the caller to read the service's error body;
+// Send hands over the refusal's response itself.
+TEST_F(RestClientTest, RefusalIsAnErrorResponseCarryingStatusAndBody) {
+  struct Case {
+    const char* path;
+    const char* body;
+  };
+  for (const Case& c : {Case{"/404json", R"({"error_code":40401,"message":"Topic not found"})"},
+                        Case{"/404text", "404 page not found"}}) {
+    SCOPED_TRACE(c.path);
+    nlohmann::json value;
+    const Expected<http::Response> r = client_.Do(GetRequest(server_.Url(c.path)), &value);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, std::string("Error response from server. Status code: 404; message: ") + c.body);
+    EXPECT_EQ(r.error().status, 404);
+    EXPECT_EQ(r.error().body, c.body);
+    EXPECT_TRUE(value.is_null());  // the success destination is not touched
+
+    const Expected<http::Response> sent = client_.Send({}, GetRequest(server_.Url(c.path)));
+    ASSERT_TRUE(sent.ok());
+    EXPECT_EQ(sent->status_code, 404);
+    EXPECT_EQ(sent->status, "404 Not Found");
+    EXPECT_EQ(sent->body, c.body);
+  }
   ApiError api;
-  nlohmann::json value;
-  Reply r = client_.Do(GetRequest(server_.Url("/404json")), &value, &api);
-  EXPECT_TRUE(r.ok());
-  ASSERT_TRUE(r.response);
-  EXPECT_EQ(r.response->status_code, 404);
-  EXPECT_EQ(r.response->status, "404 Not Found");
+  ASSERT_FALSE(Destination(&api).DecodeJsonStrict(client_.Do(GetRequest(server_.Url("/404json"))).error().body));
   EXPECT_EQ(api.error_code, 40401);
   EXPECT_EQ(api.message, "Topic not found");
-}
-
-TEST_F(RestClientTest, NotFoundWithPlainTextIsAnErrorResponse) {
-  ApiError api;
-  Reply r = client_.Do(GetRequest(server_.Url("/404text")), nullptr, &api);
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->message, "Error response from server. Status code: 404; message: 404 page not found");
-  ASSERT_TRUE(r.error_response);
-  EXPECT_EQ(r.error_response->StatusCode, 404);
-  ASSERT_TRUE(r.response);  // the caller still gets the response
 }
 
 TEST_F(RestClientTest, SuccessBodiesDecodeAsJsonOrYaml) {
@@ -96,9 +105,10 @@ TEST_F(RestClientTest, SuccessBodiesDecodeAsJsonOrYaml) {
   EXPECT_TRUE(client_.Do(GetRequest(server_.Url("/yaml")), &doc).ok());
   EXPECT_EQ(doc, nlohmann::json::parse(R"({"name":"orders","partitions":3,"tags":["a","b"]})"));
 
-  Reply bad = client_.Do(GetRequest(server_.Url("/bad-json")), &doc);
-  ASSERT_TRUE(bad.error);
-  EXPECT_THAT(bad.error->message, HasSubstr("parse error"));
+  const Expected<http::Response> bad = client_.Do(GetRequest(server_.Url("/bad-json")), &doc);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_THAT(bad.error().message, HasSubstr("parse error"));
+  EXPECT_EQ(bad.error().status, 0);  // a success that does not decode is no refusal
 }
 
 // YAML whose aliases point back at themselves or repeat a node ten million
@@ -126,9 +136,9 @@ TEST(YamlDecodeTest, HostileDocumentsFailInBoundedTime) {
 
 TEST_F(RestClientTest, EmptyBodyNeedsNoDestination) {
   nlohmann::json value;
-  Reply with_value = client_.Do(GetRequest(server_.Url("/204")), &value);
-  ASSERT_TRUE(with_value.error);
-  EXPECT_EQ(with_value.error->message, "empty response body");
+  const Expected<http::Response> with_value = client_.Do(GetRequest(server_.Url("/204")), &value);
+  ASSERT_FALSE(with_value.ok());
+  EXPECT_EQ(with_value.error().message, "empty response body");
   EXPECT_TRUE(client_.Do(GetRequest(server_.Url("/204"))).ok());
 }
 
@@ -184,7 +194,8 @@ TEST(RawRequestTest, EmptyHeaderValueIsStillSent) {
   });
   Client client;
   client.DefaultHeader.Set("Authorization", "");
-  Reply r = client.Do(GetRequest("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x"));
+  const Expected<http::Response> r =
+      client.Do(GetRequest("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x"));
   peer.join();
   close(listener);
   http::CloseIdleConnections();
@@ -220,8 +231,8 @@ TEST_F(RestClientTest, BodiesOfEveryKind) {
   for (size_t i = 0; i < cases.size(); ++i) {
     std::string got;
     ByteBuffer buf;
-    Reply r = client_.Do(cases[i].request, &buf);
-    ASSERT_TRUE(r.ok()) << i << ": " << r.error->message;
+    const Expected<http::Response> r = client_.Do(cases[i].request, &buf);
+    ASSERT_TRUE(r.ok()) << i << ": " << r.error().message;
     EXPECT_EQ(buf.data, cases[i].body) << i;
     auto seen = server_.Seen().back();
     EXPECT_EQ(seen.method, cases[i].request.Method()) << i;
@@ -235,8 +246,8 @@ TEST_F(RestClientTest, MultipartCarriesFilesAndFields) {
                  .File("other", "x.bin", std::make_shared<std::istringstream>("xyz"), "text/plain")
                  .Field("note", "hi");
   nlohmann::json got;
-  Reply r = client_.Do(req, &got);
-  ASSERT_TRUE(r.ok()) << r.error->message;
+  const Expected<http::Response> r = client_.Do(req, &got);
+  ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(got["schema"], nlohmann::json({"my \\\"s\\\".avsc", "application/octet-stream", "{\"type\":\"record\"}"}));
   EXPECT_EQ(got["other"], nlohmann::json({"x.bin", "text/plain", "xyz"}));
   EXPECT_EQ(got["note"][2], "hi");
@@ -247,10 +258,10 @@ struct Unencodable {};
 void to_json(nlohmann::json&, const Unencodable&) { throw std::runtime_error("unsupported value: NaN"); }
 
 TEST_F(RestClientTest, ValueThatIsNotJsonFailsBeforeSending) {
-  Reply r = client_.Do(PostRequest(server_.Url("/echo")).Body(Unencodable{}));
-  ASSERT_TRUE(r.error);
-  EXPECT_EQ(r.error->message, "Invalid JSON request: unsupported value: NaN");
-  EXPECT_FALSE(r.response);
+  const Expected<http::Response> r = client_.Do(PostRequest(server_.Url("/echo")).Body(Unencodable{}));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "Invalid JSON request: unsupported value: NaN");
+  EXPECT_EQ(r.error().status, 0);
   EXPECT_TRUE(server_.Seen().empty());
 }
 
@@ -261,19 +272,20 @@ TEST_F(RestClientTest, ConsecutiveRequestsShareOneConnection) {
   for (const auto& s : seen) EXPECT_EQ(s.remote_port, seen[0].remote_port);
 }
 
-TEST_F(RestClientTest, TransportFailureHasNoResponse) {
+TEST_F(RestClientTest, TransportFailureHasNoStatus) {
   int port = server_.port();
   server_.Stop();
-  Reply r = client_.Do(GetRequest("http://127.0.0.1:" + std::to_string(port) + "/x"));
-  ASSERT_TRUE(r.error);
-  EXPECT_THAT(r.error->message, HasSubstr("Get \"http://127.0.0.1:"));
-  EXPECT_FALSE(r.response);
+  const Expected<http::Response> r = client_.Do(GetRequest("http://127.0.0.1:" + std::to_string(port) + "/x"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_THAT(r.error().message, HasSubstr("Get \"http://127.0.0.1:"));
+  EXPECT_EQ(r.error().status, 0);
+  EXPECT_FALSE(client_.Send({}, GetRequest("http://127.0.0.1:" + std::to_string(port) + "/x")).ok());
 }
 
 TEST_F(RestClientTest, BadUrlWithQueryIsAParseError) {
-  Reply r = client_.Do(GetRequest(server_.Url("/echo?a=%zz")).Query("b", "1"));
-  ASSERT_TRUE(r.error);
-  EXPECT_THAT(r.error->message, HasSubstr("invalid URL escape \"%zz\""));
+  const Expected<http::Response> r = client_.Do(GetRequest(server_.Url("/echo?a=%zz")).Query("b", "1"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_THAT(r.error().message, HasSubstr("invalid URL escape \"%zz\""));
 }
 
 TEST(UnixTimeTest, ReadsAndWritesWholeSeconds) {

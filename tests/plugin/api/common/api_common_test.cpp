@@ -182,35 +182,71 @@ TEST_F(ApiCommon, ServiceCallsReadTheAnswerByContentType) {
     auto x = call(404, "application/json", R"({"error_code":40401,"message":"Topic not found"})");
     ASSERT_FALSE(x);
     EXPECT_EQ(x.error().message, "Error response from server. Status code: 40401. Topic not found");
-    EXPECT_EQ(x.APIErr().Code, "40401");
+    EXPECT_EQ(x.error().code, "40401");
+    EXPECT_EQ(x.error().status, 404);
     const auto decoded = DecodeAnswer<models::TopicDetail>(x);
     ASSERT_FALSE(decoded);
-    EXPECT_EQ(decoded.APIErr().Code, "40401");
+    EXPECT_EQ(decoded.error().code, "40401");
   }
   {  // a non-numeric error code does not decode: the REST client's text
     auto x = call(400, "application/json", R"({"error_code":"bad"})");
     ASSERT_FALSE(x);
     EXPECT_EQ(x.error().message, R"(Error response from server. Status code: 400; message: {"error_code":"bad"})");
-    EXPECT_FALSE(x.APIErr().Present());
+    EXPECT_EQ(x.error().code, "");
+    EXPECT_EQ(x.error().status, 400);
   }
   {  // a refused connection has no error body either
     answers.Set(200, "application/json", "{}");
     auto x = CallService(client, hostsdk::rest::GetRequest("http://127.0.0.1:1/x"));
     ASSERT_FALSE(x);
-    EXPECT_FALSE(x.APIErr().Present());
+    EXPECT_EQ(x.error().code, "");
+    EXPECT_EQ(x.error().status, 0);
   }
 }
 
 TEST_F(ApiCommon, DecodingTheAnswer) {
   ServiceAnswer json;
   json.json = R"({"name":"orders","partitions":3})";
-  const auto topic = DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(json));
+  const auto topic = DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(json));
   ASSERT_TRUE(topic) << topic.error().message;
   EXPECT_EQ(topic->Name, "orders");
-  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(ServiceAnswer{}))->Name, "");
+  const Expected<ServiceAnswer> empty(ServiceAnswer{});
+  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(empty).error().message, "empty response body");
+  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(empty, EmptyBody::kEmptyRecord)->Name, "");
   ServiceAnswer broken;
   broken.json = "[1,";
-  EXPECT_FALSE(DecodeAnswer<models::TopicDetail>(ServiceExpected<ServiceAnswer>(broken)));
+  EXPECT_FALSE(DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(broken), EmptyBody::kEmptyRecord));
+}
+
+// The one rule for an answer without a body: it fails unless the caller
+// takes it as the empty record; a body that is there is decoded as it
+// stands, and an admin answer of white space has none.
+TEST(EmptyBodyRule, FailsUnlessTheCallerTakesTheEmptyRecord) {
+  struct Row {
+    const char* title;
+    std::optional<std::string_view> body;
+    EmptyBody empty;
+    const char* name;   // the decoded name, or nullptr for a failure
+    const char* error;  // a part of the failure's text
+  };
+  const Row rows[] = {
+      {"no body", std::nullopt, EmptyBody::kFails, nullptr, "empty response body"},
+      {"no body, taken as empty", std::nullopt, EmptyBody::kEmptyRecord, "", ""},
+      {"blank admin body", AdminBody(" \r\n\t"), EmptyBody::kFails, nullptr, "empty response body"},
+      {"blank admin body, taken as empty", AdminBody(" \n"), EmptyBody::kEmptyRecord, "", ""},
+      {"an admin body", AdminBody(R"( {"name":"t"})"), EmptyBody::kFails, "t", ""},
+      {"an empty JSON document is decoded", std::string_view(""), EmptyBody::kEmptyRecord, nullptr, "parse error"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.title);
+    const Expected<models::TopicDetail> topic = DecodeBody<models::TopicDetail>(row.body, row.empty);
+    ASSERT_EQ(topic.ok(), row.name != nullptr);
+    if (topic) {
+      EXPECT_EQ(topic->Name, row.name);
+    } else {
+      EXPECT_NE(topic.error().message.find(row.error), std::string::npos) << topic.error().message;
+    }
+  }
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(SchemaResults, CarryTheServiceError) {
   ASSERT_FALSE(deleted);
   EXPECT_NE(deleted.error().message.find("40401"), std::string::npos) << deleted.error().message;
   // Callers tell "no such schema" apart by the code alone.
-  EXPECT_EQ(deleted.APIErr().Code, "40401");
+  EXPECT_EQ(deleted.error().code, "40401");
 }
 
 }  // namespace
