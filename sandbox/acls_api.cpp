@@ -1,19 +1,13 @@
 // /admin/acls: the Kafka ACL bindings, narrowed the way Kafka's binding
 // filters narrow them, page by page.
-#include <cctype>
-
 #include "sandbox/sandbox.h"
 #include "sandbox/wire.h"
+#include "util/strings.h"
 
 namespace lumora::sandbox {
 namespace {
 
 using Access = Router::Access;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
   for (const char* a : allowed) {

@@ -2,17 +2,11 @@
 // to, and, with this instance as a destination, the API keys and connection
 // details it hands to an origin. The replicators are in
 // geo_replicators_api.cpp.
-#include <cctype>
-
 #include "sandbox/geo_kit.h"
+#include "util/strings.h"
 
 namespace lumora::sandbox {
 namespace geo {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 nlohmann::json Body(const Request& req) {
   return nlohmann::json::parse(req.body.empty() ? "{}" : req.body, nullptr, false);

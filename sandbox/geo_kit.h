@@ -22,7 +22,6 @@ inline constexpr long long kDestinationUnreachable = 50310;
 inline const std::string kSourceSuffix = ".MirrorSourceConnector";
 inline const std::string kCheckpointSuffix = ".MirrorCheckpointConnector";
 
-std::string Lower(std::string text);
 // The body as JSON (an empty body is an empty object); discarded when not JSON.
 nlohmann::json Body(const Request& req);
 // A text member, or the empty text when absent or not a text.

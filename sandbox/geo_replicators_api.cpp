@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "sandbox/geo_kit.h"
+#include "util/strings.h"
 
 namespace lumora::sandbox::geo {
 namespace {

@@ -1,10 +1,10 @@
 // /admin/consumergroups: listing, details with lag, offset resets, deletion.
 #include <algorithm>
 #include <ctime>
-#include <regex>
 
 #include "sandbox/sandbox.h"
 #include "sandbox/wire.h"
+#include "util/rfc3339.h"
 
 namespace lumora::sandbox {
 namespace {
@@ -77,30 +77,22 @@ Reply Show(Sandbox& sb, const Request& req) {
   return r;
 }
 
-// RFC 3339 date-time to milliseconds since the epoch.
+// RFC 3339 date-time to milliseconds since the epoch, read leniently: either
+// case of T and Z, any day up to 31 (a day past the month's end runs into
+// the next), a leap second.
 bool ParseDateTime(const std::string& text, long long* ms) {
-  static const std::regex re(
-      R"((\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(\.\d+)?([Zz]|([+-])(\d{2}):(\d{2})))");
-  std::smatch m;
-  if (!std::regex_match(text, m, re)) return false;
+  const std::optional<DateTime> t = ReadRfc3339(text, Rfc3339::kLenient);
+  if (!t) return false;
   std::tm tm{};
-  tm.tm_year = std::stoi(m[1]) - 1900;
-  tm.tm_mon = std::stoi(m[2]) - 1;
-  tm.tm_mday = std::stoi(m[3]);
-  tm.tm_hour = std::stoi(m[4]);
-  tm.tm_min = std::stoi(m[5]);
-  tm.tm_sec = std::stoi(m[6]);
-  if (tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 ||
-      tm.tm_sec > 60) {
-    return false;
-  }
-  long long secs = timegm(&tm);
-  if (m[9].matched) {
-    long long off = std::stoi(m[10]) * 3600 + std::stoi(m[11]) * 60;
-    secs -= m[9] == "+" ? off : -off;
-  }
+  tm.tm_year = t->year - 1900;
+  tm.tm_mon = t->month - 1;
+  tm.tm_mday = t->day;
+  tm.tm_hour = t->hour;
+  tm.tm_min = t->minute;
+  tm.tm_sec = t->second;
+  const long long secs = timegm(&tm) - t->OffsetSeconds();
   long long frac = 0;
-  if (m[7].matched) frac = static_cast<long long>(std::stod("0" + m[7].str()) * 1000);
+  if (!t->fraction.empty()) frac = static_cast<long long>(std::stod("0." + t->fraction) * 1000);
   *ms = secs * 1000 + frac;
   return true;
 }

@@ -6,15 +6,10 @@
 #include <cctype>
 #include <random>
 
+#include "util/strings.h"
+
 namespace lumora::sandbox {
 namespace {
-
-bool IEquals(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string RandomUuid() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -61,7 +56,7 @@ bool GlobMatch(const char* p, const char* s) {
 
 std::string Request::Header(const std::string& name) const {
   for (const auto& [k, v] : headers) {
-    if (IEquals(k, name)) return v;
+    if (EqualFold(k, name)) return v;
   }
   return "";
 }
@@ -106,30 +101,14 @@ Reply ApiError(bool public_mode, int http_status, long long error_code,
   return OrderedJson(http_status, j);
 }
 
-std::vector<std::string> SplitPath(const std::string& path) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < path.size()) {
-    if (path[i] == '/') {
-      ++i;
-      continue;
-    }
-    size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    out.push_back(path.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 void Router::Add(const std::string& method, const std::string& pattern, Access access,
                  Handler h) {
-  routes_.push_back({method, SplitPath(pattern), access, std::move(h)});
+  routes_.push_back({method, SplitNonEmpty(pattern, '/'), access, std::move(h)});
 }
 
 Router::Match Router::Find(Request& req) const {
   Match m;
-  auto segs = SplitPath(req.path);
+  auto segs = SplitNonEmpty(req.path, '/');
   for (const auto& r : routes_) {
     if (r.segments.size() != segs.size()) continue;
     std::map<std::string, std::string> vars;

@@ -85,7 +85,6 @@ class Router {
   std::vector<Route> routes_;
 };
 
-std::vector<std::string> SplitPath(const std::string& path);
 std::string UrlDecode(const std::string& text, bool plus_is_space);
 std::string UrlEncode(const std::string& text);
 std::map<std::string, std::string> ParseForm(const std::string& text);

@@ -6,6 +6,7 @@
 
 #include "sandbox/kube_state.h"
 #include "sandbox/sandbox.h"
+#include "util/strings.h"
 
 namespace lumora::sandbox {
 namespace {
@@ -30,11 +31,6 @@ Reply CheckToken(Sandbox& sb, const Request& req) {
   return Status(401, "Unauthorized", "Unauthorized");
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string::npos ? "" : s.substr(b, e - b + 1);
-}
-
 // Equality-based selectors: "k=v", "k==v", "k!=v", "k" (has), "!k" (has
 // not), joined by ","; blanks around terms are allowed.
 struct Term {
@@ -46,16 +42,16 @@ bool ParseSelector(const std::string& text, std::vector<Term>* terms) {
   std::stringstream in(text);
   std::string piece;
   while (std::getline(in, piece, ',')) {
-    piece = Trim(piece);
+    piece = Trim(piece, " ");
     if (piece.empty()) return false;
     Term t;
     if (auto at = piece.find("!="); at != std::string::npos) {
-      t = {Trim(piece.substr(0, at)), Trim(piece.substr(at + 2)), Term::kNe};
+      t = {Trim(piece.substr(0, at), " "), Trim(piece.substr(at + 2), " "), Term::kNe};
     } else if (auto eq = piece.find('='); eq != std::string::npos) {
       const size_t skip = piece.compare(eq, 2, "==") == 0 ? 2 : 1;
-      t = {Trim(piece.substr(0, eq)), Trim(piece.substr(eq + skip)), Term::kEq};
+      t = {Trim(piece.substr(0, eq), " "), Trim(piece.substr(eq + skip), " "), Term::kEq};
     } else if (piece.front() == '!') {
-      t = {Trim(piece.substr(1)), "", Term::kHasNot};
+      t = {Trim(piece.substr(1), " "), "", Term::kHasNot};
     } else {
       t = {piece, "", Term::kHas};
     }

@@ -6,10 +6,10 @@
 #include <avro.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "sandbox/sandbox.h"
+#include "util/strings.h"
 
 namespace lumora::sandbox {
 namespace {
@@ -20,11 +20,6 @@ using nlohmann::json;
 // The registry's error bodies carry the HTTP status as "error_code" and
 // never an incident id: the registry is its own service.
 Reply RegistryError(int status, const std::string& message) { return ApiError(false, status, status, message); }
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string NowRfc3339() {
   std::time_t now = static_cast<std::time_t>(Sandbox::Now());

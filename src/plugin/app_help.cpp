@@ -6,6 +6,7 @@
 
 #include "hostsdk/terminal/colors.h"
 #include "plugin/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::app {
 
@@ -22,17 +23,6 @@ size_t Width(std::string_view text) {
   size_t width = 0;
   for (const unsigned char c : text) width += (c & 0xC0) != 0x80;
   return width;
-}
-
-std::vector<std::string> Split(std::string_view text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    const size_t at = text.find(sep, start);
-    parts.emplace_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
 }
 
 }  // namespace

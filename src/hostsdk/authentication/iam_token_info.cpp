@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/strings.h"
+
 namespace lumora::hostsdk::authentication {
 
 namespace {
@@ -16,16 +18,6 @@ int Sextet(char c, bool url_safe) {
   if (c == (url_safe ? '-' : '+')) return 62;
   if (c == (url_safe ? '_' : '/')) return 63;
   return -1;
-}
-
-std::vector<std::string_view> SplitDots(std::string_view s) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t at; (at = s.find('.', start)) != std::string_view::npos; start = at + 1) {
-    parts.push_back(s.substr(start, at - start));
-  }
-  parts.push_back(s.substr(start));
-  return parts;
 }
 
 template <class T>
@@ -59,7 +51,7 @@ std::optional<std::string> DecodeBase64URL(std::string_view text) {
 }
 
 IAMTokenInfo NewIAMTokenInfo(std::string_view token) {
-  const auto pieces = SplitDots(token);
+  const auto pieces = Split(token, '.');
   if (pieces.size() < 3) return {};
   std::string payload(pieces[1]);
   if (payload.size() % 4 == 2) payload += "==";

@@ -4,20 +4,10 @@
 #include <vector>
 
 #include "util/json_text.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk {
 namespace {
-
-std::vector<std::string> SplitDots(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t dot = text.find('.', start);
-    parts.push_back(text.substr(start, dot - start));
-    if (dot == std::string::npos) return parts;
-    start = dot + 1;
-  }
-}
 
 int64_t VersionPart(const std::string& part) {
   const char* first = part.data();
@@ -31,8 +21,8 @@ int64_t VersionPart(const std::string& part) {
 }  // namespace
 
 int CompareVersions(const std::string& a, const std::string& b) {
-  auto pa = SplitDots(a);
-  auto pb = SplitDots(b);
+  auto pa = Split(a, '.');
+  auto pb = Split(b, '.');
   for (size_t i = 0; i < std::max(pa.size(), pb.size()); ++i) {
     int64_t x = i < pa.size() ? VersionPart(pa[i]) : 0;
     int64_t y = i < pb.size() ? VersionPart(pb[i]) : 0;

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "hostsdk/http/curl_api.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk::http {
 namespace {
@@ -41,9 +43,7 @@ std::string Env(const char* upper, const char* lower) {
 std::string Scheme(const std::string& url) {
   auto pos = url.find("://");
   if (pos == std::string::npos) return "";
-  std::string s = url.substr(0, pos);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
+  return Lower(url.substr(0, pos));
 }
 
 // Go-style operation name for error texts: "Get", "Post".
@@ -56,12 +56,8 @@ std::string OpName(const std::string& method) {
   return op;
 }
 
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-  return std::string(s.substr(b, e - b));
-}
+// The blanks around a status line's parts and a header's name and value.
+constexpr std::string_view kHeaderBlanks = " \t\r\n";
 
 // The largest answer body read, far above any admin service answer: a larger
 // one is a failure, and no more than this is ever held.
@@ -95,13 +91,13 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   std::string_view line(data, size * n);
   if (line.rfind("HTTP/", 0) == 0) {
     *resp = Response{};
-    std::string l = Trim(line);
+    std::string l = Trim(line, kHeaderBlanks);
     auto sp1 = l.find(' ');
     resp->proto = l.substr(0, sp1);
     if (sp1 != std::string::npos) {
       resp->status_code = std::atoi(l.c_str() + sp1 + 1);
       auto sp2 = l.find(' ', sp1 + 1);
-      std::string reason = sp2 == std::string::npos ? "" : Trim(l.substr(sp2 + 1));
+      std::string reason = sp2 == std::string::npos ? "" : Trim(l.substr(sp2 + 1), kHeaderBlanks);
       if (reason.empty()) reason = StatusText(resp->status_code);
       resp->status = std::to_string(resp->status_code) + (reason.empty() ? "" : " " + reason);
     }
@@ -109,7 +105,7 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   }
   auto colon = line.find(':');
   if (colon != std::string_view::npos) {
-    resp->header.Add(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    resp->header.Add(Trim(line.substr(0, colon), kHeaderBlanks), Trim(line.substr(colon + 1), kHeaderBlanks));
   }
   return size * n;
 }
@@ -121,174 +117,223 @@ size_t OnRead(char* buffer, size_t size, size_t n, void* user) {
   return static_cast<size_t>(in->gcount());
 }
 
+struct SlistFree {
+  void operator()(curl_slist* l) const { curlapi::slist_free_all(l); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+
+// What one exchange with the server writes into: alive until the exchange
+// has ended, and never moved, since the library holds pointers into it.
+struct Exchange {
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  Response response;
+  BodySink sink{&response};
+  HeaderList headers;
+
+  Exchange() = default;
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+};
+
 class CurlTransport final : public RoundTripper {
  public:
   explicit CurlTransport(TransportOptions options) : options_(options) {}
   Expected<Response> RoundTrip(Request& request) override;
 
  private:
-  TransportOptions options_;
-};
+  void SetProxy(CURL* c, const std::string& url) const;
+  void SetTls(CURL* c) const;
 
-struct SlistFree {
-  void operator()(curl_slist* l) const { curlapi::slist_free_all(l); }
+  TransportOptions options_;
 };
 
 // "host[:port]" of a URL, for telling whether a redirect leaves the server.
 std::string Authority(const std::string& url) {
   size_t start = url.find("://");
   start = start == std::string::npos ? 0 : start + 3;
-  std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
-  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return host;
+  return Lower(url.substr(start, url.find_first_of("/?#", start) - start));
 }
 
 bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+// Milliseconds left before the request's deadline: 0 when it has none,
+// nothing when it has passed.
+std::optional<long> TimeLeftMs(const Request& request) {
+  if (!request.deadline) return 0L;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - Clock::now()).count();
+  if (left <= 0) return std::nullopt;
+  return static_cast<long>(left);
+}
+
+// Where the exchange goes and where its answer is written.
+void SetExchange(CURL* c, const std::string& url, bool library_follows, long timeout_ms, Exchange& x) {
+  curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, x.errbuf);
+  curlapi::easy_setopt(c, CURLOPT_URL, url.c_str());
+  curlapi::easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curlapi::easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curlapi::easy_setopt(c, CURLOPT_FOLLOWLOCATION, library_follows ? 1L : 0L);
+  curlapi::easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curlapi::easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curlapi::easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+  curlapi::easy_setopt(c, CURLOPT_WRITEDATA, &x.sink);
+  curlapi::easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+  curlapi::easy_setopt(c, CURLOPT_HEADERDATA, &x.response);
+  if (timeout_ms > 0) curlapi::easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+}
+
+// Explicit proxy settings, so upper-case variables count as well and the
+// choice does not depend on the library's own reading of the environment.
+void CurlTransport::SetProxy(CURL* c, const std::string& url) const {
+  std::string proxy, no_proxy;
+  if (options_.proxy_from_environment) {
+    std::string scheme = Scheme(url);
+    if (scheme == "https") proxy = Env("HTTPS_PROXY", "https_proxy");
+    else if (scheme == "http") proxy = Env("HTTP_PROXY", "http_proxy");
+    no_proxy = Env("NO_PROXY", "no_proxy");
+  }
+  curlapi::easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curlapi::easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
+}
+
+void CurlTransport::SetTls(CURL* c) const {
+  if (options_.insecure_skip_verify) {
+    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+  }
+  // The library copies blobs, so nothing of these outlives the request.
+  auto blob = [](const std::string& pem) {
+    return curl_blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
+  };
+  if (!options_.ca_pem.empty()) {
+    curl_blob ca = blob(options_.ca_pem);
+    curlapi::easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
+  }
+  if (!options_.client_cert_pem.empty() && !options_.client_key_pem.empty()) {
+    curl_blob cert = blob(options_.client_cert_pem);
+    curl_blob key = blob(options_.client_key_pem);
+    curlapi::easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
+    curlapi::easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
+    curlapi::easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
+    curlapi::easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
+  }
+}
+
+// Headers exactly as given: an empty value is sent as an empty header
+// (curl's "Name;" form), and curl's own Accept, Content-Type and Expect
+// defaults are suppressed. The list is the caller's to keep until the
+// exchange has ended.
+HeaderList SetHeaders(CURL* c, const Header& header) {
+  curl_slist* raw = nullptr;
+  for (const auto& [name, values] : header.All()) {
+    for (const auto& v : values) raw = curlapi::slist_append(raw, (v.empty() ? name + ";" : name + ": " + v).c_str());
+  }
+  if (!header.Has("Accept")) raw = curlapi::slist_append(raw, "Accept:");
+  if (!header.Has("Content-Type")) raw = curlapi::slist_append(raw, "Content-Type:");
+  raw = curlapi::slist_append(raw, "Expect:");
+  HeaderList headers(raw);
+  curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  return headers;
+}
+
+// The method and what it sends: a streamed body, a body in memory (empty
+// for a write without one), or nothing.
+void SetBody(CURL* c, const Request& request) {
+  const std::string& m = request.method;
+  bool wants_empty_body = m == "POST" || m == "PUT" || m == "PATCH";
+  if (m == "HEAD") {
+    curlapi::easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else if (request.body_stream) {
+    curlapi::easy_setopt(c, CURLOPT_POST, 1L);
+    curlapi::easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
+    curlapi::easy_setopt(c, CURLOPT_READDATA, request.body_stream.get());
+  } else if (request.body || wants_empty_body) {
+    static const std::string kEmpty;
+    const std::string& body = request.body ? *request.body : kEmpty;
+    curlapi::easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curlapi::easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  } else {
+    curlapi::easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  }
+  if (m != "GET" && m != "POST" && m != "HEAD") curlapi::easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
+}
+
+// Runs the exchange; the status code, or why there is none.
+Expected<long> Perform(CURL* c, Exchange& x) {
+  CURLcode rc = curlapi::easy_perform(c);
+  // Nothing of this request may outlive it in the shared handle.
+  curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+  curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  if (x.sink.too_large) {
+    return Error{"the answer is larger than " + std::to_string(kMaxResponseBytes >> 20) +
+                 " MiB; it was not read further"};
+  }
+  if (rc != CURLE_OK) return Error{x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc)};
+  long code = 0;
+  curlapi::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  if (x.response.status.empty()) {
+    x.response.status_code = static_cast<int>(code);
+    x.response.status = std::to_string(code) + " " + StatusText(static_cast<int>(code));
+  }
+  return code;
+}
+
+// Where the request goes next after answer `code`: empty when the answer is
+// the result. The library follows a read's redirects itself; a write
+// follows only 307 and 308, which keep method and body.
+Expected<std::string> NextLocation(CURL* c, long code, const Response& response, const Request& request,
+                                   bool library_follows, int hops) {
+  if (library_follows || !IsRedirect(code)) return std::string();
+  char* next = nullptr;
+  curlapi::easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
+  const std::string location = next != nullptr ? next : response.header.Get("Location");
+  if (code != 307 && code != 308) {
+    return Error{"the server answered " + response.status + " with Location " + location + "; a " +
+                 request.method + " request does not follow it"};
+  }
+  if (location.empty()) return location;  // nowhere to go: the answer is the redirect itself
+  if (hops == 10) return Error{"stopped after 10 redirects"};
+  if (request.body_stream) return Error{"redirected to " + location + "; a streamed body cannot be sent again"};
+  return location;
+}
 
 Expected<Response> CurlTransport::RoundTrip(Request& request) {
   std::string url = request.url;
   auto fail = [&](const std::string& why) {
     return Error{OpName(request.method) + " \"" + url + "\": " + why};
   };
-  long timeout_ms = 0;
-  if (request.deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - Clock::now()).count();
-    if (left <= 0) return fail("context deadline exceeded");
-    timeout_ms = static_cast<long>(left);
-  }
+  if (!TimeLeftMs(request)) return fail("context deadline exceeded");
 
   SharedHandle& shared = Shared();
   std::lock_guard lock(shared.mu);
   CURL* c = shared.easy;
   if (c == nullptr) return fail("the HTTP library could not be initialised");
 
-  const std::string& m = request.method;
   // The library turns a write answered 301, 302 or 303 into a GET (or
   // resends a PATCH without its body), and the caller would take the
   // redirect's answer for the write's. Only reads follow redirects there;
-  // a write follows 307 and 308, which keep method and body, itself.
-  const bool library_follows = m == "GET" || m == "HEAD";
+  // a write follows 307 and 308 itself.
+  const bool library_follows = request.method == "GET" || request.method == "HEAD";
   Header header = request.header;
-  Response response;
   for (int hops = 0;; ++hops) {
     curlapi::easy_reset(c);
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    response = Response{};
-    BodySink sink{&response};
-    curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curlapi::easy_setopt(c, CURLOPT_URL, url.c_str());
-    curlapi::easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curlapi::easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curlapi::easy_setopt(c, CURLOPT_FOLLOWLOCATION, library_follows ? 1L : 0L);
-    curlapi::easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curlapi::easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curlapi::easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-    curlapi::easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curlapi::easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-    curlapi::easy_setopt(c, CURLOPT_HEADERDATA, &response);
-    if (request.deadline) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*request.deadline - Clock::now()).count();
-      if (left <= 0) return fail("context deadline exceeded");
-      timeout_ms = static_cast<long>(left);
-    }
-    if (timeout_ms > 0) curlapi::easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+    Exchange x;
+    const std::optional<long> timeout_ms = TimeLeftMs(request);
+    if (!timeout_ms) return fail("context deadline exceeded");
+    SetExchange(c, url, library_follows, *timeout_ms, x);
+    SetProxy(c, url);
+    SetTls(c);
+    x.headers = SetHeaders(c, header);
+    SetBody(c, request);
 
-    // Explicit proxy settings, so upper-case variables count as well and the
-    // choice does not depend on the library's own reading of the environment.
-    std::string proxy, no_proxy;
-    if (options_.proxy_from_environment) {
-      std::string scheme = Scheme(url);
-      if (scheme == "https") proxy = Env("HTTPS_PROXY", "https_proxy");
-      else if (scheme == "http") proxy = Env("HTTP_PROXY", "http_proxy");
-      no_proxy = Env("NO_PROXY", "no_proxy");
-    }
-    curlapi::easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-    curlapi::easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
-
-    if (options_.insecure_skip_verify) {
-      curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-      curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
-    }
-    // The library copies blobs, so nothing of these outlives the request.
-    auto blob = [](const std::string& pem) {
-      return curl_blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
-    };
-    if (!options_.ca_pem.empty()) {
-      curl_blob ca = blob(options_.ca_pem);
-      curlapi::easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
-    }
-    if (!options_.client_cert_pem.empty() && !options_.client_key_pem.empty()) {
-      curl_blob cert = blob(options_.client_cert_pem);
-      curl_blob key = blob(options_.client_key_pem);
-      curlapi::easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
-      curlapi::easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
-      curlapi::easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
-      curlapi::easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
-    }
-
-    // Headers exactly as given: an empty value is sent as an empty header
-    // (curl's "Name;" form), and curl's own Accept, Content-Type and Expect
-    // defaults are suppressed.
-    curl_slist* raw = nullptr;
-    for (const auto& [name, values] : header.All()) {
-      for (const auto& v : values) raw = curlapi::slist_append(raw, (v.empty() ? name + ";" : name + ": " + v).c_str());
-    }
-    if (!header.Has("Accept")) raw = curlapi::slist_append(raw, "Accept:");
-    if (!header.Has("Content-Type")) raw = curlapi::slist_append(raw, "Content-Type:");
-    raw = curlapi::slist_append(raw, "Expect:");
-    std::unique_ptr<curl_slist, SlistFree> headers(raw);
-    curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-
-    bool wants_empty_body = m == "POST" || m == "PUT" || m == "PATCH";
-    if (m == "HEAD") {
-      curlapi::easy_setopt(c, CURLOPT_NOBODY, 1L);
-    } else if (request.body_stream) {
-      curlapi::easy_setopt(c, CURLOPT_POST, 1L);
-      curlapi::easy_setopt(c, CURLOPT_READFUNCTION, OnRead);
-      curlapi::easy_setopt(c, CURLOPT_READDATA, request.body_stream.get());
-    } else if (request.body || wants_empty_body) {
-      static const std::string kEmpty;
-      const std::string& body = request.body ? *request.body : kEmpty;
-      curlapi::easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-      curlapi::easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
-    } else {
-      curlapi::easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    }
-    if (m != "GET" && m != "POST" && m != "HEAD") curlapi::easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
-
-    CURLcode rc = curlapi::easy_perform(c);
-    // Nothing of this request may outlive it in the shared handle.
-    curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
-    curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (sink.too_large) {
-      response = Response{};
-      return fail("the answer is larger than " + std::to_string(kMaxResponseBytes >> 20) +
-                  " MiB; it was not read further");
-    }
-    if (rc != CURLE_OK) return fail(errbuf[0] != '\0' ? errbuf : curlapi::easy_strerror(rc));
-    long code = 0;
-    curlapi::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    if (response.status.empty()) {
-      response.status_code = static_cast<int>(code);
-      response.status = std::to_string(code) + " " + StatusText(static_cast<int>(code));
-    }
-    if (library_follows || !IsRedirect(code)) break;
-
-    char* next = nullptr;
-    curlapi::easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
-    const std::string location = next != nullptr ? next : response.header.Get("Location");
-    if (code != 307 && code != 308) {
-      return fail("the server answered " + response.status + " with Location " + location +
-                  "; a " + m + " request does not follow it");
-    }
-    if (location.empty()) break;  // nowhere to go: the answer is the redirect itself
-    if (hops == 10) return fail("stopped after 10 redirects");
-    if (request.body_stream) return fail("redirected to " + location + "; a streamed body cannot be sent again");
+    Expected<long> code = Perform(c, x);
+    if (!code) return fail(code.error().message);
+    Expected<std::string> next = NextLocation(c, *code, x.response, request, library_follows, hops);
+    if (!next) return fail(next.error().message);
+    if (next->empty()) return std::move(x.response);
     // Credentials stay with the server they were meant for.
-    if (Authority(location) != Authority(url)) header.Del("Authorization");
-    url = location;
+    if (Authority(*next) != Authority(url)) header.Del("Authorization");
+    url = *next;
   }
-  return response;
 }
 
 }  // namespace

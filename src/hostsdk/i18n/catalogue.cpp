@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/strings.h"
+
 namespace lumora::hostsdk::i18n {
 namespace {
 
@@ -182,12 +184,6 @@ class Reader {
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdent(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 Expected<Catalogue> Catalogue::Parse(std::string json) {
@@ -270,7 +266,7 @@ std::string Fill(std::string_view text, Value value) {
   while (open != std::string_view::npos) {
     size_t close = text.find("}}", open + 2);
     if (close == std::string_view::npos) break;
-    std::string_view inner = Trim(text.substr(open + 2, close - open - 2));
+    std::string_view inner = TrimView(text.substr(open + 2, close - open - 2), " ");
     bool field = inner.size() >= 2 && inner[0] == '.' && IsIdentStart(inner[1]);
     for (size_t i = 1; field && i < inner.size(); ++i) field = IsIdent(inner[i]);
     if (field) {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "util/strings.h"
+
 namespace lumora::hostsdk::terminal {
 namespace {
 
@@ -14,15 +16,6 @@ Error ReadError(std::istream& in, int saved_errno) {
   if (in.eof()) return MakeError("EOF");
   if (saved_errno != 0) return MakeError(std::strerror(saved_errno));
   return MakeError("read error");
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsSpace(s[b])) ++b;
-  while (e > b && IsSpace(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 // What the signal handler needs to put the terminal back. Written before the

@@ -1,12 +1,12 @@
 #include "hostsdk/terminal/prompt.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "hostsdk/i18n/i18n.h"
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/terminal/input.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk::terminal {
 
@@ -57,12 +57,6 @@ bool ParseFloat(std::string_view s, double& out) {
   if (body.empty()) return false;
   auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), out);
   return ec == std::errc() && end == body.data() + body.size();
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 Status ParseYesNo(const std::string& answer, bool& out) {

@@ -5,23 +5,10 @@
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/terminal/controls.h"
 #include "hostsdk/terminal/display_width.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk::terminal {
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) {
-      pieces.push_back(text.substr(start));
-      return pieces;
-    }
-    pieces.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-}
 
 int64_t VisibleWidth(const std::string& text) { return DisplayWidth(StripColor(text)); }
 
@@ -38,7 +25,7 @@ void PrintableTable::Add(std::vector<std::string> row) {
   // Cells are mostly server data: control characters are shown before the
   // widths are measured, so the columns still line up.
   for (const std::string& cell : row) {
-    cells.push_back(SplitLines(EscapeControls(cell)));
+    cells.push_back(Split(EscapeControls(cell), '\n'));
     height = std::max(height, cells.back().size());
   }
   for (size_t k = 0; k < height; ++k) {

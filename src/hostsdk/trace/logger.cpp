@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "hostsdk/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk::trace {
 namespace {
@@ -18,11 +18,6 @@ std::mutex g_mu;
 std::shared_ptr<Printer>& Slot() {
   static auto* slot = new std::shared_ptr<Printer>(std::make_shared<NullLogger>());
   return *slot;
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
 }
 
 }  // namespace

@@ -6,14 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "util/strings.h"
+
 namespace lumora::hostsdk::trace {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool Contains(const std::string& text, std::string_view word) { return text.find(word) != std::string::npos; }
 

@@ -17,15 +17,4 @@ std::string PathSegment(const std::string& name) {
   return hostsdk::http::PathEscape(name);
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = text.find(',', start);
-    pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return pieces;
-    start = comma + 1;
-  }
-}
-
 }  // namespace lumora::api

@@ -81,7 +81,4 @@ Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Reques
 // cannot reach another resource.
 std::string PathSegment(const std::string& name);
 
-// Split at every comma, keeping empty pieces and spaces.
-std::vector<std::string> SplitCommas(const std::string& text);
-
 }  // namespace lumora::api

@@ -1,5 +1,7 @@
 #include "plugin/api/geo_ops.h"
 
+#include "util/strings.h"
+
 namespace lumora::api {
 
 namespace rest = hostsdk::rest;
@@ -70,7 +72,7 @@ Expected<Raw<models::GeoReplicatorDetail>> CreateGeoReplicator(const APIClient& 
                                                                const std::string& initial_offset, bool json) {
   models::GeoReplicatorAdd body;
   body.Topics.emplace();
-  for (auto& name : SplitCommas(topics)) body.Topics->push_back(models::GeoReplicatedTopic{std::move(name)});
+  for (auto& name : Split(topics, ',')) body.Topics->push_back(models::GeoReplicatedTopic{std::move(name)});
   body.DestinationTopicPrefix = topic_prefix;
   body.InitialConsumerOffset = initial_offset;
   const std::string url = ClustersURL(client) + "/" + PathSegment(destination) + "/georeplicators";
@@ -91,7 +93,7 @@ Status UpdateGeoReplicatorStatus(const APIClient& client, const std::string& des
 Status UpdateGeoReplicatorTopics(const APIClient& client, const std::string& destination,
                                  const std::string& replicator, const std::string& operation,
                                  const std::string& topics) {
-  const models::GeoReplicatorTopicsUpdate body{operation, SplitCommas(topics)};
+  const models::GeoReplicatorTopicsUpdate body{operation, Split(topics, ',')};
   return ErrorOf(Exchange(client, rest::PatchRequest(ReplicatorURL(client, destination, replicator) + "/topics")
                                   .Body(models::EncodeText(body))));
 }

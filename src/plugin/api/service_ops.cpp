@@ -1,5 +1,7 @@
 #include "plugin/api/service_ops.h"
 
+#include "util/strings.h"
+
 namespace lumora::api {
 
 namespace rest = hostsdk::rest;
@@ -19,7 +21,7 @@ Expected<models::List<std::string>> GetMirroringActiveTopics(const APIClient& cl
 }
 
 Status PostMirroringTopicSelection(const APIClient& client, const std::string& names) {
-  const models::MirroringTopicSelection body{names.empty() ? std::vector<std::string>{} : SplitCommas(names)};
+  const models::MirroringTopicSelection body{names.empty() ? std::vector<std::string>{} : Split(names, ',')};
   return ErrorOf(Exchange(client, rest::PostRequest(client.GetEndpoint() + "/admin/mirroring/topic-selection")
                                   .Body(models::EncodeText(body))));
 }

@@ -1,19 +1,10 @@
 #include "plugin/i18n/locale_choice.h"
 
-#include <cctype>
-
 #include "plugin/i18n/assets.h"
 #include "plugin/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::i18n {
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 bool HasCatalogue(const std::string& locale) {
   const std::string name = CatalogueResourceName(locale);

@@ -1,6 +1,5 @@
 #include "plugin/models/wire_codec.h"
 
-#include <cctype>
 #include <charconv>
 #include <system_error>
 #include <cstdlib>
@@ -8,16 +7,6 @@
 namespace lumora::models {
 
 namespace detail {
-
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string JoinWhere(std::string_view record, std::string_view key) {
   std::string out(record);

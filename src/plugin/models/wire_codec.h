@@ -35,6 +35,7 @@
 #include "plugin/models/wire_types.h"
 #include "util/expected.h"
 #include "util/json_text.h"
+#include "util/strings.h"
 
 namespace lumora::models {
 
@@ -85,7 +86,6 @@ concept Any = std::same_as<T, AnyJson>;
 // ---- Helpers with no template in them (wire_codec.cpp) -------------------
 
 namespace detail {
-bool EqualFoldAscii(std::string_view a, std::string_view b);
 std::string JoinWhere(std::string_view record, std::string_view key);
 Error TypeError(std::string_view found, std::string_view where, std::string_view type);
 OrderedJson EncodeNumberText(const NumberText& value);
@@ -250,7 +250,7 @@ const J* FindKey(const J& obj, std::string_view key) {
   if (exact != obj.end()) return &*exact;
   const J* variant = nullptr;
   for (auto it = obj.begin(); it != obj.end(); ++it) {
-    if (detail::EqualFoldAscii(it.key(), key)) variant = &it.value();
+    if (EqualFold(it.key(), key)) variant = &it.value();
   }
   return variant;
 }

@@ -1,21 +1,11 @@
 #include "plugin/api/certificates/certificates.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "hostsdk/common/rest/request.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/certificates.h"
+#include "util/strings.h"
 
 namespace lumora::api::certificates {
-namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-}  // namespace
 
 Expected<ServiceAnswer> Get(const APIClient& client, const std::string& format, bool operator_based,
                                    const std::string& base) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "util/strings.h"
+
 namespace lumora::api {
 
 namespace {
@@ -60,11 +62,6 @@ class Scanner {
   std::string_view s_;
   size_t i_ = 0;
 };
-
-std::string Lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "plugin/commands/certificates/certificates.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -16,17 +14,13 @@
 #include "plugin/models/certificates.h"
 #include "util/base64.h"
 #include "util/files.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
 
 namespace fs = std::filesystem;
 using i18n::T;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 // The first certificate block's bytes, or the "*_API_FORMAT_ERROR" reason.
 Expected<std::string> CertificateBytes(const std::string& pem) {

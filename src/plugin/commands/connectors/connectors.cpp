@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 #include "util/files.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
@@ -30,11 +29,6 @@ struct Side {
 
 constexpr Side kSink = {true, opt::kTopics, "CONNECTOR_KORM_TOPICS_NOT_SPECIFIED"};
 constexpr Side kSource = {false, opt::kTopic, "CONNECTOR_TOPIC_NOT_SPECIFIED"};
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

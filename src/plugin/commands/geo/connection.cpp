@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "plugin/commands/geo/geo.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
@@ -15,14 +16,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kConnectionKeys = {
     "api_address", "api_cert", "auth", "scram_sha_512_username", "scram_sha_512_password",
     "tls_cert",    "tls_key",  "skip_ssl_validation"};
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 bool IsSchemeChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';

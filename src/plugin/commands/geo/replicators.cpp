@@ -3,16 +3,12 @@
 #include "plugin/api/geo_ops.h"
 #include "plugin/commands/geo/geo.h"
 #include "plugin/commands/utils/completion.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
 
 using i18n::T;
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The topics option is required, and "a,,b" or "a," would name a topic
 // with no name: refused before anything is sent.

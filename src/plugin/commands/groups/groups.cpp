@@ -1,13 +1,13 @@
 #include "plugin/commands/groups/groups.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
 #include "plugin/api/groups_ops.h"
 #include "plugin/commands/utils/help.h"
 #include "plugin/commands/utils/prompts.h"
+#include "util/rfc3339.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
@@ -25,28 +25,6 @@ std::string GroupArgument(const CommandEnv& env) {
 void FailWithHelp(CommandEnv& env, const std::string& message) {
   env.ui.Failed(message);
   if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-// Digits at `pos` of exactly `count` characters, as a number; -1 otherwise.
-int Digits(std::string_view text, size_t pos, size_t count) {
-  if (pos + count > text.size()) return -1;
-  int value = 0;
-  for (size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-int DaysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 // One row of the lag table; offsets stay text because an assigned
@@ -110,34 +88,6 @@ bool DecideExecute(CommandEnv& env, const std::string& group) {
 }
 
 }  // namespace
-
-bool IsRFC3339DateTime(std::string_view text) {
-  const int year = Digits(text, 0, 4);
-  const int month = Digits(text, 5, 2);
-  const int day = Digits(text, 8, 2);
-  const int hour = Digits(text, 11, 2);
-  const int minute = Digits(text, 14, 2);
-  const int second = Digits(text, 17, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59) {
-    return false;
-  }
-  if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') return false;
-  if (day > DaysInMonth(year, month)) return false;
-  size_t pos = 19;
-  if (pos < text.size() && text[pos] == '.') {
-    const size_t start = ++pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
-    if (pos == start) return false;
-  }
-  if (pos >= text.size()) return false;
-  if (text[pos] == 'Z') return pos + 1 == text.size();
-  if (text[pos] != '+' && text[pos] != '-') return false;
-  const int zone_hour = Digits(text, pos + 1, 2);
-  const int zone_minute = Digits(text, pos + 4, 2);
-  return pos + 6 == text.size() && text[pos + 3] == ':' && zone_hour >= 0 && zone_hour <= 23 &&
-         zone_minute >= 0 && zone_minute <= 59;
-}
 
 void RunGroups(CommandEnv& env) {
   const Config& config = env.config;
@@ -204,7 +154,9 @@ void RunGroupReset(CommandEnv& env) {
     if (config.Value.empty()) {
       return FailWithHelp(env, hostsdk::terminal::Sprintf(T("GROUP_RESET_ARG_VALUE_REQUIRED"), config.Mode));
     }
-    if (!IsRFC3339DateTime(config.Value)) return FailWithHelp(env, T("GROUP_RESET_ARG_INVALID_DATETIME_VALUE"));
+    if (!ReadRfc3339(config.Value, Rfc3339::kStrict)) {
+      return FailWithHelp(env, T("GROUP_RESET_ARG_INVALID_DATETIME_VALUE"));
+    }
   }
   const bool execute = DecideExecute(env, id);
   auto answer = api::UpdateGroupOffsets(env.client, id, config.AllTopics ? "" : config.Topic, mode, config.Value,

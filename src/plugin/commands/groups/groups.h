@@ -21,9 +21,4 @@ void RunGroup(CommandEnv& env);
 void RunGroupReset(CommandEnv& env);
 void RunGroupDelete(CommandEnv& env);
 
-// Whether `text` is an RFC 3339 date-time: YYYY-MM-DDTHH:MM:SS, an optional
-// fraction of a second, then Z or a signed hh:mm offset; every field within
-// its range (the day within its month).
-bool IsRFC3339DateTime(std::string_view text);
-
 }  // namespace lumora::commands

@@ -1,23 +1,17 @@
 // `iam-service-id-create` and `iam-add-release-to-team`: access for a
 // release. Nothing is rolled back: what was made before a failure stays, so
 // every argument is checked before the first request.
-#include <algorithm>
-#include <cctype>
 
 #include "plugin/api/iam/iam.h"
 #include "plugin/commands/iam/iam.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
 
 using i18n::T;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 bool IsRoleWord(const std::string& role) {
   return role == "viewer" || role == "editor" || role == "operator" || role == "administrator";
@@ -65,17 +59,12 @@ bool Grant(CommandEnv& env, const IAMScope& scope, const std::string& uuid, cons
 }  // namespace
 
 Expected<std::vector<std::string>> SplitResourceList(const std::string& value, const std::string& option) {
-  std::vector<std::string> pieces;
-  if (value.empty()) return pieces;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = value.find(',', start);
-    std::string piece = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  if (value.empty()) return std::vector<std::string>{};
+  std::vector<std::string> pieces = Split(value, ',');
+  for (const std::string& piece : pieces) {
     if (piece.empty()) return MakeError(T("IAM-SERVICE-ID-CREATE_EMPTY_RESOURCE", {{"Flag", option}, {"Value", value}}));
-    pieces.push_back(std::move(piece));
-    if (comma == std::string::npos) return pieces;
-    start = comma + 1;
   }
+  return pieces;
 }
 
 void RunIAMServiceIDCreate(CommandEnv& env) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "plugin/api/cluster_ops.h"
-#include "plugin/config/clouds.h"
 #include "plugin/commands/init/init.h"
+#include "plugin/config/clouds.h"
 #include "plugin/i18n/i18n.h"
 
 namespace lumora::commands {
@@ -105,6 +105,41 @@ Status CheckURL(const std::string& text) {
   return std::nullopt;
 }
 
+// The installation found and how its addresses are published.
+struct Installation {
+  std::vector<std::string> namespaces;
+  std::string basic;  // the selector of the installation's objects
+  bool op = false;
+  bool routes_mode = false;
+};
+
+// How a run ends.
+enum class Ending {
+  kFailed,   // the failure alone
+  kNoAdmin,  // the table so far, then the failure
+  kFound,    // the table, a bootstrap failure if there is one, OK, and the endpoints stored
+};
+
+// What one discovery mode finds, in the order the table shows it.
+struct Discovered {
+  Ending ending = Ending::kFailed;
+  std::string failure;  // with kFound, why there is no bootstrap address
+  std::string tessel_ui;  // routes modes only
+  std::string admin;
+  std::string api_status;
+  std::string client_auth;
+  std::string ui;
+  const char* registry_row = nullptr;  // the schema registry's row, when it is not the admin API
+  std::string registry;
+  std::string bootstrap;
+};
+
+Discovered Failed(std::string failure) {
+  Discovered found;
+  found.failure = std::move(failure);
+  return found;
+}
+
 class PrivateInit {
  public:
   PrivateInit(InitCmd& cmd, Config& config, const kube::KubeClientSet& kube, const kube::RouteClient& routes,
@@ -116,19 +151,33 @@ class PrivateInit {
  private:
   void Row(const std::string& id, const std::string& value) { table_->Add({T(id), value}); }
   void Fail(const std::string& text) { ui_.Failed(text); }
-  void PrintAndFail(const std::string& text) {
-    table_->Print();
-    ui_.Failed(text);
-  }
   std::string APIFailure(const Error& e) { return T("API_REQUEST_FAILURE", {{"Error", e.message}}); }
 
+  // Steps 1-8: the platform's endpoint, the installation and its mode.
+  std::optional<Installation> Locate();
+  bool CheckPlatformEndpoint();
+  std::optional<std::vector<std::string>> Namespaces();
   bool FindReleases(const std::vector<std::string>& namespaces, std::vector<Release>* found);
   std::optional<Release> ChooseRelease(std::vector<Release> found);
+  std::optional<bool> RoutesMode(bool op, const std::string& basic);
+
+  // One discovery per mode. Each checks the admin API as soon as it has
+  // its address, before asking the cluster for the rest.
+  Discovered OperatorRoutes(const Installation& in);
+  Discovered HelmRoutes(const Installation& in);
+  Discovered NodePorts(const Installation& in);
+
   std::string TesselUI(const std::vector<std::string>& namespaces, bool op);
   // Routes mode, operator-based: the first route under the first
   // authentication label that has any.
   Expected<std::string> RouteUnderAuthLabels(const std::string& selector_without_auth);
-  void Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error);
+  std::string OperatorAdmin(const std::string& basic, std::string* error);
+  Discovered NoAdmin(Discovered found, const std::string& reason);
+  Status CheckAdmin(Discovered& found);
+  Status OperatorRegistry(const std::string& basic, Discovered& found);
+  void OperatorBootstrap(const std::string& basic, Discovered& found);
+  void HelmRoutesBootstrap(const std::string& basic, Discovered& found);
+  void Report(const Discovered& found);
 
   InitCmd& cmd_;
   hostsdk::terminal::UI& ui_;
@@ -223,32 +272,25 @@ Expected<std::string> PrivateInit::RouteUnderAuthLabels(const std::string& selec
 }
 
 void PrivateInit::Run() {
+  std::optional<Installation> in = Locate();
+  if (!in) return;
+  if (!in->routes_mode) return Report(NodePorts(*in));
+  Report(in->op ? OperatorRoutes(*in) : HelmRoutes(*in));
+}
+
+std::optional<Installation> PrivateInit::Locate() {
   // 1. The platform's endpoint.
-  const json* endpoint = nullptr;
-  if (cmd_.orvis_config && cmd_.orvis_config->is_object()) {
-    if (auto it = cmd_.orvis_config->find("APIEndpoint"); it != cmd_.orvis_config->end()) endpoint = &*it;
-  }
-  if (endpoint == nullptr || !endpoint->is_string()) return Fail(T("INIT_NO_ORVIS_ENDPOINT", {{"CLI", cli_}}));
-  if (auto bad = CheckURL(endpoint->get<std::string>())) {
-    return Fail(T("INIT_ORVIS_CONFIG_PROBLEM", {{"Error", bad->message}, {"CLI", cli_}}));
-  }
-  Row("INIT_ORVIS_ENDPOINT", endpoint->get<std::string>());
+  if (!CheckPlatformEndpoint()) return std::nullopt;
 
   // 2. Namespaces.
-  std::vector<std::string> namespaces;
-  if (!config_.Namespace.empty()) {
-    namespaces.push_back(config_.Namespace);
-  } else {
-    auto listed = kube_.ListNamespaces();
-    if (!listed) return Fail(T("INIT_LIST_NAMESPACES_FAILURE", {{"Error", listed.error().message}, {"CLI", cli_}}));
-    for (const auto& ns : *listed) namespaces.push_back(kube::Field(ns, {"metadata", "name"}));
-  }
+  std::optional<std::vector<std::string>> namespaces = Namespaces();
+  if (!namespaces) return std::nullopt;
 
   // 3-5. The installation.
   std::vector<Release> found;
-  if (!FindReleases(namespaces, &found)) return;
+  if (!FindReleases(*namespaces, &found)) return std::nullopt;
   auto chosen = ChooseRelease(std::move(found));
-  if (!chosen) return;
+  if (!chosen) return std::nullopt;
   config_.HelmRelease = chosen->name;
   config_.Namespace = chosen->ns;
   config_.OperatorBased = chosen->op;
@@ -258,214 +300,308 @@ void PrivateInit::Run() {
 
   // 6-8. Selector and mode.
   const std::string basic = BasicSelector(op, config_.HelmRelease);
+  std::optional<bool> routes_mode = RoutesMode(op, basic);
+  if (!routes_mode) return std::nullopt;
+  return Installation{std::move(*namespaces), basic, op, *routes_mode};
+}
+
+bool PrivateInit::CheckPlatformEndpoint() {
+  const json* endpoint = nullptr;
+  if (cmd_.orvis_config && cmd_.orvis_config->is_object()) {
+    if (auto it = cmd_.orvis_config->find("APIEndpoint"); it != cmd_.orvis_config->end()) endpoint = &*it;
+  }
+  if (endpoint == nullptr || !endpoint->is_string()) {
+    Fail(T("INIT_NO_ORVIS_ENDPOINT", {{"CLI", cli_}}));
+    return false;
+  }
+  if (auto bad = CheckURL(endpoint->get<std::string>())) {
+    Fail(T("INIT_ORVIS_CONFIG_PROBLEM", {{"Error", bad->message}, {"CLI", cli_}}));
+    return false;
+  }
+  Row("INIT_ORVIS_ENDPOINT", endpoint->get<std::string>());
+  return true;
+}
+
+std::optional<std::vector<std::string>> PrivateInit::Namespaces() {
+  std::vector<std::string> namespaces;
+  if (!config_.Namespace.empty()) {
+    namespaces.push_back(config_.Namespace);
+  } else {
+    auto listed = kube_.ListNamespaces();
+    if (!listed) {
+      Fail(T("INIT_LIST_NAMESPACES_FAILURE", {{"Error", listed.error().message}, {"CLI", cli_}}));
+      return std::nullopt;
+    }
+    for (const auto& ns : *listed) namespaces.push_back(kube::Field(ns, {"metadata", "name"}));
+  }
+  return namespaces;
+}
+
+// Routes mode where the cluster serves routes and the installation is
+// operator-based or its essential configuration names an OpenShift domain;
+// node-port mode otherwise.
+std::optional<bool> PrivateInit::RoutesMode(bool op, const std::string& basic) {
   bool openshift = true;
   if (auto unsupported = kube_.ServerSupportsVersion("route.openshift.io/v1")) {
     if (unsupported->message.find("server does not support API version") == std::string::npos) {
-      return Fail(APIFailure(*unsupported));
+      Fail(APIFailure(*unsupported));
+      return std::nullopt;
     }
     openshift = false;
   }
-  bool routes_mode = openshift && op;
-  if (openshift && !op) {
-    auto maps = kube_.ListConfigMaps(config_.Namespace, basic + ",component=essential");
-    if (!maps) return Fail(APIFailure(maps.error()));
-    routes_mode = std::any_of(maps->begin(), maps->end(),
-                              [](const json& m) { return !Data(m, "OPENSHIFT_DOMAIN").empty(); });
+  if (!openshift || op) return openshift && op;
+  auto maps = kube_.ListConfigMaps(config_.Namespace, basic + ",component=essential");
+  if (!maps) {
+    Fail(APIFailure(maps.error()));
+    return std::nullopt;
   }
-
-  // 9. Node-port mode: the proxy's external host and bootstrap servers.
-  std::string external_host, bootstrap;
-  if (!routes_mode) {
-    auto maps = kube_.ListConfigMaps(config_.Namespace, basic + ",component=proxy");
-    if (!maps) return Fail(APIFailure(maps.error()));
-    for (const auto& m : *maps) {
-      external_host = Data(m, "externalHostOrIP");
-      bootstrap.clear();
-      auto servers = json::parse(Data(m, "bootstrapServers"), nullptr, false);
-      bool texts = servers.is_array() &&
-                   std::all_of(servers.begin(), servers.end(), [](const json& s) { return s.is_string(); });
-      if (!texts) {
-        external_host.clear();
-        continue;
-      }
-      for (const auto& s : servers) bootstrap += (bootstrap.empty() ? "" : ",") + s.get<std::string>();
-    }
-  }
-
-  // 10. The integration suite's UI.
-  if (routes_mode) Row("INIT_LM_TESSEL_UI_ENDPOINT", TesselUI(namespaces, op));
-
-  // 11. Admin API and client authentication.
-  std::string admin, client_auth, admin_error;
-  if (routes_mode && op) {
-    for (const auto& auth : AuthLabels()) {
-      auto routes = routes_.ListRoutes(config_.Namespace, AdminSelector(true, basic, auth));
-      if (!routes) {
-        admin_error = APIFailure(routes.error());
-        break;
-      }
-      for (const auto& r : *routes) {
-        admin = RouteAddress(r);
-        if (HasTLS(r)) break;
-      }
-      if (!admin.empty()) break;
-    }
-    if (admin.empty() && admin_error.empty()) {
-      admin_error = T("INIT_NO_LUMORA_OPENSHIFT_ROUTES_WITH_APPROPRIATE_AUTH", {{"ComponentName", "Admin API"}});
-    }
-  } else if (routes_mode) {
-    auto routes = routes_.ListRoutes(config_.Namespace, AdminSelector(false, basic));
-    if (!routes) {
-      admin_error = APIFailure(routes.error());
-    } else if (routes->empty()) {
-      admin_error = T("INIT_NO_LUMORA_OPENSHIFT_ROUTES");
-    }
-    for (const auto& r : routes ? *routes : kube::Objects{}) {
-      if (TargetPort(r) == "admin-rest-https") admin = "https://" + Host(r);
-      if (TargetPort(r) == "clientauth-rest-https") client_auth = "https://" + Host(r);
-    }
-  } else {
-    auto services = kube_.ListServices(config_.Namespace, AdminSelector(op, basic));
-    if (!services) return PrintAndFail(T("INIT_NO_LM_API_SERVICES"));
-    for (const auto& s : *services) {
-      if (ServiceType(s) != "NodePort") continue;
-      admin = "https://" + external_host + ":" + std::to_string(NodePort(s, 0));
-      if (PortCount(s) >= 2) client_auth = "https://" + external_host + ":" + std::to_string(NodePort(s, 1));
-    }
-  }
-
-  // 12. Nothing to administer.
-  if (admin.empty()) {
-    const std::string no_endpoint =
-        T("INIT_NO_LM_ENDPOINT", {{"HelmRelease", config_.HelmRelease}, {"Namespace", config_.Namespace}});
-    return PrintAndFail(routes_mode && !admin_error.empty() ? admin_error : no_endpoint);
-  }
-
-  // 13. The admin API must answer.
-  config_.Endpoints.AdminAPIEndpoint = admin;
-  Row("INIT_LM_ENDPOINT", admin);
-  auto client = cmd_.client_provider(config_.Endpoints, *cmd_.context);
-  const Expected<models::Status> status = api::GetStatus(*client);
-  if (!status) return Fail(APIFailure(status.error()));
-  Row("INIT_LM_API_STATUS", status->Status);
-
-  // 14. Client authentication.
-  if (!client_auth.empty()) {
-    config_.Endpoints.ClientAuthEndpoint = client_auth;
-    Row("INIT_LM_CLIENTAUTH_ENDPOINT", client_auth);
-  }
-
-  // 15. The UI.
-  std::string ui_address;
-  if (routes_mode && op) {
-    auto lumora = custom_.Get(kDomain, "v1beta1", "lumoras", config_.Namespace, config_.HelmRelease);
-    if (lumora) ui_address = kube::Field(*lumora, {"status", "adminUiUrl"});
-  }
-  if (routes_mode && ui_address.empty()) {
-    auto routes = routes_.ListRoutes(config_.Namespace, UISelector(op, basic));
-    if (!routes) return Fail(APIFailure(routes.error()));
-    if (!routes->empty()) ui_address = RouteAddress(routes->front());
-  } else if (!routes_mode) {
-    auto services = kube_.ListServices(config_.Namespace, UISelector(op, basic));
-    if (!services) return Fail(T("INIT_LIST_SERVICES_FAILURE", {{"Error", services.error().message}, {"CLI", cli_}}));
-    for (const auto& s : *services) {
-      if (ServiceType(s) == "NodePort" && NodePort(s, 0) != 0) {
-        ui_address = "https://" + external_host + ":" + std::to_string(NodePort(s, 0));
-        break;
-      }
-    }
-  }
-  if (!ui_address.empty()) Row("INIT_LM_UI_ENDPOINT", ui_address);
-
-  // 16. The schema registry.
-  config_.Endpoints.SchemaRegEndpoint = admin;
-  if (routes_mode && op) {
-    std::string found[2];
-    const char* components[2] = {"schema-registry", "apicurio-registry"};
-    for (int i = 0; i < 2; ++i) {
-      auto address = RouteUnderAuthLabels(basic + ",app.kubernetes.io/name=" + components[i]);
-      if (!address) return Fail(APIFailure(address.error()));
-      found[i] = *address;
-    }
-    const std::string& lumora_sr = found[0];
-    const std::string& apicurio = found[1];
-    bool use_apicurio = !apicurio.empty();
-    if (!apicurio.empty() && !lumora_sr.empty()) {
-      hostsdk::terminal::PromptOptions options;
-      options.Required = true;
-      options.HideDefault = true;
-      const std::vector<std::string> choices = {T("INIT_APICURIO_REGISTRY"), T("INIT_SCHEMA_REGISTRY")};
-      std::string answer;
-      if (auto error = ui_.ChoicesPrompt(T("INIT_SELECT_SCHEMA_REGISTRY"), choices, options).Resolve(answer)) {
-        return Fail(T("INIT_SELECT_SCHEMA_REGISTRY_FAILURE", {{"Error", error->message}}));
-      }
-      use_apicurio = answer == choices[0];
-    }
-    if (use_apicurio) {
-      config_.Endpoints.SchemaRegEndpoint = apicurio;
-      Row("INIT_LM_APICURIO_REG_ENDPOINT", apicurio);
-    } else if (!lumora_sr.empty()) {
-      config_.Endpoints.SchemaRegEndpoint = lumora_sr;
-      Row("INIT_LM_SR_ENDPOINT", lumora_sr);
-    }
-  }
-
-  // 17. The bootstrap address.
-  Status bootstrap_error;
-  if (routes_mode && op) {
-    bootstrap.clear();
-    auto routes = routes_.ListRoutes(config_.Namespace, basic);
-    if (!routes) {
-      bootstrap_error = MakeError(APIFailure(routes.error()));
-    } else {
-      for (const auto& r : *routes) {
-        if (kube::Field(r, {"spec", "to", "name"}) == config_.HelmRelease + "-kafka-external-bootstrap") {
-          bootstrap = Host(r) + ":443";
-          break;
-        }
-      }
-    }
-  } else if (routes_mode) {
-    bootstrap.clear();
-    std::string host;
-    auto routes = routes_.ListRoutes(config_.Namespace, basic + ",component=proxy");
-    if (!routes) {
-      bootstrap_error = MakeError(APIFailure(routes.error()));
-    } else {
-      for (const auto& r : *routes) {
-        if (TargetPort(r) == "bootstrap") host = Host(r);
-      }
-      auto maps = kube_.ListConfigMaps(config_.Namespace, basic + ",component=essential");
-      if (!maps) {
-        bootstrap_error = MakeError(APIFailure(maps.error()));
-      } else {
-        auto with_port = std::find_if(maps->begin(), maps->end(),
-                                      [](const json& m) { return HasData(m, "CLUSTER_ROUTER_HTTPS_PORT"); });
-        if (with_port == maps->end()) {
-          bootstrap_error = MakeError(T("PARSING_CONFIGS_FAILED",
-              {{"Error", "No port provided in the CLUSTER_ROUTER_HTTPS_PORT field of the release configmap"}}));
-        } else {
-          const std::string port = Data(*with_port, "CLUSTER_ROUTER_HTTPS_PORT");
-          const bool decimal = !port.empty() && std::all_of(port.begin(), port.end(), ::isdigit);
-          if (!decimal) {
-            bootstrap_error = MakeError(T("PARSING_CONFIGS_FAILED",
-                {{"Error", "strconv.Atoi: parsing \"" + port + "\": invalid syntax"}}));
-          } else {
-            bootstrap = host + ":" + port;
-          }
-        }
-      }
-    }
-  }
-  Finish(routes_mode, bootstrap, bootstrap_error);
+  return std::any_of(maps->begin(), maps->end(), [](const json& m) { return !Data(m, "OPENSHIFT_DOMAIN").empty(); });
 }
 
-void PrivateInit::Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error) {
-  // A bootstrap address that cannot be worked out does not undo the rest:
-  // the admin endpoints are known and checked.
-  if (routes_mode && bootstrap_error) PrintAndFail(bootstrap_error->message);
-  if (!bootstrap.empty() && !bootstrap_error) Row("INIT_LM_BOOTSTRAP_ENDPOINT", bootstrap);
+// 11. Admin API: the first route under the first authentication label
+// that has any, preferring one with TLS.
+std::string PrivateInit::OperatorAdmin(const std::string& basic, std::string* error) {
+  std::string admin;
+  for (const auto& auth : AuthLabels()) {
+    auto routes = routes_.ListRoutes(config_.Namespace, AdminSelector(true, basic, auth));
+    if (!routes) {
+      *error = APIFailure(routes.error());
+      return admin;
+    }
+    for (const auto& r : *routes) {
+      admin = RouteAddress(r);
+      if (HasTLS(r)) break;
+    }
+    if (!admin.empty()) return admin;
+  }
+  *error = T("INIT_NO_LUMORA_OPENSHIFT_ROUTES_WITH_APPROPRIATE_AUTH", {{"ComponentName", "Admin API"}});
+  return admin;
+}
+
+// 12. Nothing to administer: the table so far and why.
+Discovered PrivateInit::NoAdmin(Discovered found, const std::string& reason) {
+  found.ending = Ending::kNoAdmin;
+  found.failure = !reason.empty() ? reason
+                                  : T("INIT_NO_LM_ENDPOINT",
+                                      {{"HelmRelease", config_.HelmRelease}, {"Namespace", config_.Namespace}});
+  return found;
+}
+
+// 13. The admin API must answer.
+Status PrivateInit::CheckAdmin(Discovered& found) {
+  config_.Endpoints.AdminAPIEndpoint = found.admin;
+  auto client = cmd_.client_provider(config_.Endpoints, *cmd_.context);
+  const Expected<models::Status> status = api::GetStatus(*client);
+  if (!status) return MakeError(APIFailure(status.error()));
+  found.api_status = status->Status;
+  return std::nullopt;
+}
+
+Discovered PrivateInit::OperatorRoutes(const Installation& in) {
+  Discovered found;
+  found.tessel_ui = TesselUI(in.namespaces, true);
+  std::string admin_error;
+  found.admin = OperatorAdmin(in.basic, &admin_error);
+  if (found.admin.empty()) return NoAdmin(std::move(found), admin_error);
+  if (Status failed = CheckAdmin(found)) return Failed(failed->message);
+
+  // 15. The UI: as the installation reports it, else its route.
+  auto lumora = custom_.Get(kDomain, "v1beta1", "lumoras", config_.Namespace, config_.HelmRelease);
+  if (lumora) found.ui = kube::Field(*lumora, {"status", "adminUiUrl"});
+  if (found.ui.empty()) {
+    auto routes = routes_.ListRoutes(config_.Namespace, UISelector(true, in.basic));
+    if (!routes) return Failed(APIFailure(routes.error()));
+    if (!routes->empty()) found.ui = RouteAddress(routes->front());
+  }
+
+  if (Status failed = OperatorRegistry(in.basic, found)) return Failed(failed->message);
+  OperatorBootstrap(in.basic, found);
+  found.ending = Ending::kFound;
+  return found;
+}
+
+Discovered PrivateInit::HelmRoutes(const Installation& in) {
+  Discovered found;
+  found.tessel_ui = TesselUI(in.namespaces, false);
+
+  // 11. Admin API and client authentication, told apart by target port.
+  std::string admin_error;
+  auto routes = routes_.ListRoutes(config_.Namespace, AdminSelector(false, in.basic));
+  if (!routes) {
+    admin_error = APIFailure(routes.error());
+  } else if (routes->empty()) {
+    admin_error = T("INIT_NO_LUMORA_OPENSHIFT_ROUTES");
+  }
+  for (const auto& r : routes ? *routes : kube::Objects{}) {
+    if (TargetPort(r) == "admin-rest-https") found.admin = "https://" + Host(r);
+    if (TargetPort(r) == "clientauth-rest-https") found.client_auth = "https://" + Host(r);
+  }
+  if (found.admin.empty()) return NoAdmin(std::move(found), admin_error);
+  if (Status failed = CheckAdmin(found)) return Failed(failed->message);
+
+  // 15. The UI.
+  auto ui_routes = routes_.ListRoutes(config_.Namespace, UISelector(false, in.basic));
+  if (!ui_routes) return Failed(APIFailure(ui_routes.error()));
+  if (!ui_routes->empty()) found.ui = RouteAddress(ui_routes->front());
+
+  HelmRoutesBootstrap(in.basic, found);
+  found.ending = Ending::kFound;
+  return found;
+}
+
+Discovered PrivateInit::NodePorts(const Installation& in) {
+  // 9. The proxy's external host and bootstrap servers.
+  Discovered found;
+  std::string external_host;
+  auto maps = kube_.ListConfigMaps(config_.Namespace, in.basic + ",component=proxy");
+  if (!maps) return Failed(APIFailure(maps.error()));
+  for (const auto& m : *maps) {
+    external_host = Data(m, "externalHostOrIP");
+    found.bootstrap.clear();
+    auto servers = json::parse(Data(m, "bootstrapServers"), nullptr, false);
+    bool texts = servers.is_array() &&
+                 std::all_of(servers.begin(), servers.end(), [](const json& s) { return s.is_string(); });
+    if (!texts) {
+      external_host.clear();
+      continue;
+    }
+    for (const auto& s : servers) {
+      if (!found.bootstrap.empty()) found.bootstrap += ',';
+      // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
+      found.bootstrap.append(s.get<std::string>());
+    }
+  }
+
+  // 11. Admin API and client authentication: the node ports of the admin service.
+  auto services = kube_.ListServices(config_.Namespace, AdminSelector(in.op, in.basic));
+  if (!services) return NoAdmin(std::move(found), T("INIT_NO_LM_API_SERVICES"));
+  for (const auto& s : *services) {
+    if (ServiceType(s) != "NodePort") continue;
+    found.admin = "https://" + external_host + ":" + std::to_string(NodePort(s, 0));
+    if (PortCount(s) >= 2) found.client_auth = "https://" + external_host + ":" + std::to_string(NodePort(s, 1));
+  }
+  if (found.admin.empty()) return NoAdmin(std::move(found), "");
+  if (Status failed = CheckAdmin(found)) return Failed(failed->message);
+
+  // 15. The UI.
+  auto ui_services = kube_.ListServices(config_.Namespace, UISelector(in.op, in.basic));
+  if (!ui_services) {
+    return Failed(T("INIT_LIST_SERVICES_FAILURE", {{"Error", ui_services.error().message}, {"CLI", cli_}}));
+  }
+  for (const auto& s : *ui_services) {
+    if (ServiceType(s) == "NodePort" && NodePort(s, 0) != 0) {
+      found.ui = "https://" + external_host + ":" + std::to_string(NodePort(s, 0));
+      break;
+    }
+  }
+  found.ending = Ending::kFound;
+  return found;
+}
+
+// 16. The schema registry: the installation's own or Apicurio, asked when
+// both are there; the admin API serves schemas when neither is.
+Status PrivateInit::OperatorRegistry(const std::string& basic, Discovered& found) {
+  std::string addresses[2];
+  const char* components[2] = {"schema-registry", "apicurio-registry"};
+  for (int i = 0; i < 2; ++i) {
+    auto address = RouteUnderAuthLabels(basic + ",app.kubernetes.io/name=" + components[i]);
+    if (!address) return MakeError(APIFailure(address.error()));
+    addresses[i] = *address;
+  }
+  const std::string& lumora_sr = addresses[0];
+  const std::string& apicurio = addresses[1];
+  bool use_apicurio = !apicurio.empty();
+  if (!apicurio.empty() && !lumora_sr.empty()) {
+    hostsdk::terminal::PromptOptions options;
+    options.Required = true;
+    options.HideDefault = true;
+    const std::vector<std::string> choices = {T("INIT_APICURIO_REGISTRY"), T("INIT_SCHEMA_REGISTRY")};
+    std::string answer;
+    if (auto error = ui_.ChoicesPrompt(T("INIT_SELECT_SCHEMA_REGISTRY"), choices, options).Resolve(answer)) {
+      return MakeError(T("INIT_SELECT_SCHEMA_REGISTRY_FAILURE", {{"Error", error->message}}));
+    }
+    use_apicurio = answer == choices[0];
+  }
+  if (use_apicurio) {
+    found.registry = apicurio;
+    found.registry_row = "INIT_LM_APICURIO_REG_ENDPOINT";
+  } else if (!lumora_sr.empty()) {
+    found.registry = lumora_sr;
+    found.registry_row = "INIT_LM_SR_ENDPOINT";
+  }
+  return std::nullopt;
+}
+
+// 17. The bootstrap address: the host of the route to the external
+// bootstrap service. A failure is kept with the rest found.
+void PrivateInit::OperatorBootstrap(const std::string& basic, Discovered& found) {
+  auto routes = routes_.ListRoutes(config_.Namespace, basic);
+  if (!routes) {
+    found.failure = APIFailure(routes.error());
+    return;
+  }
+  for (const auto& r : *routes) {
+    if (kube::Field(r, {"spec", "to", "name"}) == config_.HelmRelease + "-kafka-external-bootstrap") {
+      found.bootstrap = Host(r) + ":443";
+      return;
+    }
+  }
+}
+
+// 17. The bootstrap address: the proxy's bootstrap route with the
+// cluster router's port from the essential configuration.
+void PrivateInit::HelmRoutesBootstrap(const std::string& basic, Discovered& found) {
+  std::string host;
+  auto routes = routes_.ListRoutes(config_.Namespace, basic + ",component=proxy");
+  if (!routes) {
+    found.failure = APIFailure(routes.error());
+    return;
+  }
+  for (const auto& r : *routes) {
+    if (TargetPort(r) == "bootstrap") host = Host(r);
+  }
+  auto maps = kube_.ListConfigMaps(config_.Namespace, basic + ",component=essential");
+  if (!maps) {
+    found.failure = APIFailure(maps.error());
+    return;
+  }
+  auto with_port = std::find_if(maps->begin(), maps->end(),
+                                [](const json& m) { return HasData(m, "CLUSTER_ROUTER_HTTPS_PORT"); });
+  if (with_port == maps->end()) {
+    found.failure = T("PARSING_CONFIGS_FAILED",
+        {{"Error", "No port provided in the CLUSTER_ROUTER_HTTPS_PORT field of the release configmap"}});
+    return;
+  }
+  const std::string port = Data(*with_port, "CLUSTER_ROUTER_HTTPS_PORT");
+  const bool decimal = !port.empty() && std::all_of(port.begin(), port.end(), ::isdigit);
+  if (!decimal) {
+    found.failure = T("PARSING_CONFIGS_FAILED", {{"Error", "strconv.Atoi: parsing \"" + port + "\": invalid syntax"}});
+    return;
+  }
+  found.bootstrap = host + ":" + port;
+}
+
+// The one place the table is shown. A bootstrap address that cannot be
+// worked out does not undo the rest: the admin endpoints are known and
+// checked, so they are stored.
+void PrivateInit::Report(const Discovered& found) {
+  if (found.ending == Ending::kFailed) return Fail(found.failure);
+  if (!found.tessel_ui.empty()) Row("INIT_LM_TESSEL_UI_ENDPOINT", found.tessel_ui);
+  if (found.ending == Ending::kFound) {
+    Row("INIT_LM_ENDPOINT", found.admin);
+    Row("INIT_LM_API_STATUS", found.api_status);
+    if (!found.client_auth.empty()) {
+      config_.Endpoints.ClientAuthEndpoint = found.client_auth;
+      Row("INIT_LM_CLIENTAUTH_ENDPOINT", found.client_auth);
+    }
+    if (!found.ui.empty()) Row("INIT_LM_UI_ENDPOINT", found.ui);
+    config_.Endpoints.SchemaRegEndpoint = found.registry_row != nullptr ? found.registry : found.admin;
+    if (found.registry_row != nullptr) Row(found.registry_row, found.registry);
+    if (!found.bootstrap.empty() && found.failure.empty()) Row("INIT_LM_BOOTSTRAP_ENDPOINT", found.bootstrap);
+  }
   table_->Print();
+  if (!found.failure.empty()) ui_.Failed(found.failure);
+  if (found.ending != Ending::kFound) return;
   ui_.Ok();
   config_.StorePluginConfig();
 }

@@ -2,7 +2,6 @@
 // read, edited here and written back in one modification.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/acls.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
@@ -29,12 +29,6 @@ constexpr std::array<std::string_view, 2> kTxnidOperations = {"Describe", "Write
 
 // The request parsed from the command line.
 using models::KafkaACLInfo;
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 void TraceOptions(CommandEnv& env, const char* module) {
   const Config& c = env.config;
@@ -85,7 +79,7 @@ std::optional<KafkaACLInfo> ParseRequest(CommandEnv& env) {
     return std::nullopt;
   }
   auto match = std::find_if(operations.begin(), operations.end(), [&](std::string_view op) {
-    return EqualIgnoringCase(op, c.KafkaUserAclsOperation);
+    return EqualFold(op, c.KafkaUserAclsOperation);
   });
   if (match == operations.end()) {
     lmlog::Infof("Invalid operation '%s'", c.KafkaUserAclsOperation);

@@ -14,6 +14,7 @@
 #include "plugin/commands/utils/prompts.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/lmlog/lmlog.h"
+#include "util/rfc3339.h"
 
 namespace lumora::commands {
 
@@ -33,16 +34,6 @@ int DaysFromCivil(int y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<int>(doe) - 719468;
 }
 
-bool Digits(const std::string& text, size_t at, size_t count, int& value) {
-  if (at + count > text.size()) return false;
-  value = 0;
-  for (size_t i = at; i < at + count; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
 }  // namespace
 
 void OpenCommand(CommandEnv& env, const std::map<std::string, std::string>& options, const std::string& label) {
@@ -59,40 +50,26 @@ std::string StateLabel(bool enabled, const std::string& state) {
 
 std::string FormatDate(const std::string& date) {
   if (date.empty()) return date;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool ok = date.size() >= 20 && Digits(date, 0, 4, year) && date[4] == '-' && Digits(date, 5, 2, month) &&
-            date[7] == '-' && Digits(date, 8, 2, day) && (date[10] == 'T' || date[10] == 't') &&
-            Digits(date, 11, 2, hour) && date[13] == ':' && Digits(date, 14, 2, minute) && date[16] == ':' &&
-            Digits(date, 17, 2, second);
-  size_t at = 19;
-  if (ok && at < date.size() && date[at] == '.') {
-    ++at;
-    const size_t digits = at;
-    while (at < date.size() && std::isdigit(static_cast<unsigned char>(date[at]))) ++at;
-    ok = at > digits;
-  }
-  std::string zone;
-  if (ok && at + 1 == date.size() && (date[at] == 'Z' || date[at] == 'z')) {
-    zone = "UTC";
-  } else if (ok && at + 6 == date.size() && (date[at] == '+' || date[at] == '-') && date[at + 3] == ':') {
-    int zh = 0, zm = 0;
-    ok = Digits(date, at + 1, 2, zh) && Digits(date, at + 4, 2, zm) && zh < 24 && zm < 60;
-    zone = std::string(1, date[at]) + date.substr(at + 1, 2) + date.substr(at + 4, 2);
-  } else {
-    ok = false;
-  }
-  ok = ok && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour < 24 && minute < 60 && second < 61;
-  if (!ok) {
+  // A registry's date is shown as it came rather than refused: either case
+  // of T and Z, and only the day's and second's plain ranges are checked.
+  const std::optional<DateTime> t = ReadRfc3339(date, Rfc3339::kLenient);
+  if (!t) {
     lmlog::Errorf("Error parsing date: %s", "parsing time \"" + date + "\" as RFC 3339 failed");
     return date;
+  }
+  std::string zone = "UTC";
+  if (t->zone != 'Z') {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%c%02d%02d", t->zone, t->zone_hour, t->zone_minute);
+    zone = offset;
   }
   static const char* const kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const int days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const int days = DaysFromCivil(t->year, static_cast<unsigned>(t->month), static_cast<unsigned>(t->day));
   char text[64];
-  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[((days % 7) + 7) % 7], day,
-                kMonths[month - 1], year, hour, minute, second, zone.c_str());
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %s", kDays[((days % 7) + 7) % 7], t->day,
+                kMonths[t->month - 1], t->year, t->hour, t->minute, t->second, zone.c_str());
   return text;
 }
 

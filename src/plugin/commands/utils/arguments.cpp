@@ -3,24 +3,10 @@
 
 #include "plugin/commands/utils/arguments.h"
 #include "plugin/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
-
-// Every piece, empty ones included: "a;" is two pieces, the second empty.
-std::vector<std::string> SplitAll(std::string_view text, char sep) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (true) {
-    size_t at = text.find(sep, start);
-    if (at == std::string_view::npos) {
-      parts.emplace_back(text.substr(start));
-      return parts;
-    }
-    parts.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-}
 
 Error FormatError(const std::string& value) {
   return MakeError(i18n::T("PARSING_CONFIGS_FAILED_FORMAT", {{"ConfigValue", value}}));
@@ -42,8 +28,8 @@ Expected<ConfigMap> ParseAndValidateConfigs(const std::string& command, const st
                                             const std::string& cli) {
   ConfigMap configs;
   for (const std::string& value : values) {
-    for (const std::string& assignment : SplitAll(value, ';')) {
-      std::vector<std::string> parts = SplitAll(assignment, '=');
+    for (const std::string& assignment : Split(value, ';')) {
+      std::vector<std::string> parts = Split(assignment, '=');
       if (parts.size() != 2 && !allow_default) return FormatError(value);
       if (std::find(keys.begin(), keys.end(), parts[0]) == keys.end()) {
         return MakeError(i18n::T("PARSING_CONFIGS_FAILED_KEY", {{"ConfigValue", value},
@@ -60,8 +46,8 @@ Expected<ConfigMap> ParseAndValidateConfigs(const std::string& command, const st
 Expected<ConfigMap> ParseConfigs(const std::vector<std::string>& values, bool allow_default) {
   ConfigMap configs;
   for (const std::string& value : values) {
-    for (const std::string& assignment : SplitAll(value, ';')) {
-      std::vector<std::string> parts = SplitAll(assignment, '=');
+    for (const std::string& assignment : Split(value, ';')) {
+      std::vector<std::string> parts = Split(assignment, '=');
       if (allow_default) {
         configs[parts[0]] = "";
       } else if (parts.size() == 2) {
@@ -94,13 +80,13 @@ Expected<int64_t> ParseDecimal(std::string_view text) {
 Expected<ReplicaAssignmentMap> ParseReplicaAssignments(const std::vector<std::string>& values) {
   ReplicaAssignmentMap assignments;
   for (const std::string& value : values) {
-    for (const std::string& assignment : SplitAll(value, ';')) {
-      std::vector<std::string> parts = SplitAll(assignment, '=');
+    for (const std::string& assignment : Split(value, ';')) {
+      std::vector<std::string> parts = Split(assignment, '=');
       if (parts.size() != 2) return MakeError(i18n::T("TOPIC-PARTITION-SET_REPLICAS_PARSE_ERROR"));
       Expected<int64_t> partition = ParseDecimal(parts[0]);
       if (!partition) return partition.error();
       std::vector<int64_t> brokers;
-      for (const std::string& broker : SplitAll(parts[1], ':')) {
+      for (const std::string& broker : Split(parts[1], ':')) {
         Expected<int64_t> id = ParseDecimal(broker);
         if (!id) return id.error();
         brokers.push_back(*id);

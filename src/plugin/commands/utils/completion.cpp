@@ -3,17 +3,10 @@
 #include "plugin/api/client.h"
 #include "plugin/api/geo_ops.h"
 #include "plugin/api/topics_ops.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 namespace {
-
-std::string Trim(std::string_view text) {
-  const char* blanks = " \t";
-  size_t begin = text.find_first_not_of(blanks);
-  if (begin == std::string_view::npos) return "";
-  size_t end = text.find_last_not_of(blanks);
-  return std::string(text.substr(begin, end - begin + 1));
-}
 
 std::string WithoutDashes(const std::string& word) {
   size_t start = word.find_first_not_of('-');
@@ -26,7 +19,7 @@ bool FlagMatches(std::string_view name, const OptionDef& option) {
   std::string_view spec = option.name_spec;
   while (true) {
     size_t comma = spec.find(',');
-    if (Trim(spec.substr(0, comma)) == name) return true;
+    if (Trim(spec.substr(0, comma), " \t") == name) return true;
     if (comma == std::string_view::npos) return false;
     spec.remove_prefix(comma + 1);
   }

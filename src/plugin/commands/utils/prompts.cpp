@@ -1,18 +1,11 @@
 #include "plugin/commands/utils/prompts.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "plugin/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::commands {
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 // A required answer, asked again until it is y or n; `complaint_id` is the
 // message shown after any other answer.
