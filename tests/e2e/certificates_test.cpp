@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "support/lm_support.h"
 #include "util/files.h"
@@ -17,12 +19,22 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
-class CertificatesE2E : public SandboxSuite {
- protected:
-  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+// A case on the private CLI run from the work folder of its home, with what
+// init stores for an installation: its kind and its client-authentication
+// endpoint when it has one.
+E2ECase Installed(E2ECase c, bool operator_based, bool client_auth = true) {
+  nlohmann::json endpoints = {{"api-url", "{base}"}};
+  if (client_auth) endpoints["clientauth-url"] = "{base}/clientauth";
+  c.store = {{"endpoints", endpoints}, {"operator-based", operator_based}};
+  c.cli = kPrivateCLI;
+  c.cwd = "work";
+  return c;
+}
 
+class CertificatesE2E : public CaseSuite {
+ protected:
   void SetUp() override {
-    SandboxSuite::SetUp();
+    CaseSuite::SetUp();
     Sandbox().Settings({{"auth", "private"}});
     LogInPrivate(home_, Sandbox());
     work_ = home_.Dir() + "/work";
@@ -38,14 +50,11 @@ class CertificatesE2E : public SandboxSuite {
   }
 
   // lumora run from the work folder, as a user would in a shell.
-  RunResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "",
-                EnvVars extra = {}) {
+  RunResult Run(const std::vector<std::string>& args, const std::string& stdin_text = "", EnvVars extra = {}) {
     Sandbox().ClearJournal();
-    std::vector<std::string> argv = {"-c", "cd \"$0\" && exec \"$@\"", work_, LumoraBin()};
-    argv.insert(argv.end(), args.begin(), args.end());
     EnvVars env = home_.Env();
     env.insert(extra.begin(), extra.end());
-    return RunProcess("/bin/sh", argv, env, stdin_text);
+    return RunLumora(args, env, stdin_text, work_);
   }
 
   RunResult Tool(const std::vector<std::string>& args) { return RunProcess("/usr/bin/env", args, {}); }
@@ -71,40 +80,40 @@ class CertificatesE2E : public SandboxSuite {
 };
 
 TEST_F(CertificatesE2E, DownloadsInEachFormat) {
-  struct Case {
-    std::string title;
-    bool operator_based;
-    std::vector<std::string> args;
-    std::string file;          // written, relative to the work folder
-    std::string request;       // the one request the service received
-    bool password_shown;
+  auto written = [](const std::string& file) {
+    return std::map<std::string, ::testing::Matcher<const std::optional<std::string>&>>{{"work/" + file, Written()}};
   };
-  const Case cases[] = {
-      {"default on an operator-based installation: a p12 truststore", true, {"certificates"}, "lm-cert.p12",
-       "GET /admin/certificates", true},
-      {"default on an older installation: a jks truststore", false, {"certificates"}, "lm-cert.jks",
-       "GET /files/ca-certificates", true},
-      {"format in capitals", false, {"certificates", "--format", "PEM"}, "lm-cert.pem", "GET /files/ca-certificates",
-       false},
-      {"der is converted from the downloaded PEM", true, {"certificates", "--format", "der", "--file", "out/ca.der"},
-       "out/ca.der", "GET /admin/certificates", false},
+  auto password_then = [](const std::string& file) {
+    return MatchesRegex("Trustore password is [0-9a-f]{16}\n"
+                        "Certificate successfully written to \\{home\\}/work/" + file + "\\.\nOK\n");
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    Store(c.operator_based);
-    RunResult r = Run(c.args);
-    const std::string path = work_ + "/" + c.file;
-    EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
-    EXPECT_EQ(r.stderr_text, "");
-    if (c.password_shown) {
-      EXPECT_THAT(r.stdout_text, MatchesRegex("Trustore password is [0-9a-f]{16}\n"
-                                              "Certificate successfully written to " + path + "\\.\nOK\n"));
-    } else {
-      EXPECT_EQ(r.stdout_text, "Certificate successfully written to " + path + ".\nOK\n");
-    }
-    EXPECT_THAT(JournalRequests(Sandbox().Journal()), ::testing::ElementsAre(c.request));
-    EXPECT_TRUE(fs::is_regular_file(path));
-  }
+  const E2ECase cases[] = {
+      Installed({.title = "default on an operator-based installation: a p12 truststore",
+                 .args = {"certificates"},
+                 .requests = {"GET /admin/certificates"},
+                 .out_matches = password_then("lm-cert.p12"),
+                 .files_after = written("lm-cert.p12")},
+                true),
+      Installed({.title = "default on an older installation: a jks truststore",
+                 .args = {"certificates"},
+                 .requests = {"GET /files/ca-certificates"},
+                 .out_matches = password_then("lm-cert.jks"),
+                 .files_after = written("lm-cert.jks")},
+                false),
+      Installed({.title = "format in capitals",
+                 .args = {"certificates", "--format", "PEM"},
+                 .out = "Certificate successfully written to {home}/work/lm-cert.pem.\nOK\n",
+                 .requests = {"GET /files/ca-certificates"},
+                 .files_after = written("lm-cert.pem")},
+                false),
+      Installed({.title = "der is converted from the downloaded PEM",
+                 .args = {"certificates", "--format", "der", "--file", "out/ca.der"},
+                 .out = "Certificate successfully written to {home}/work/out/ca.der.\nOK\n",
+                 .requests = {"GET /admin/certificates"},
+                 .files_after = written("out/ca.der")},
+                true),
+  };
+  for (const E2ECase& c : cases) Check(c);
 }
 
 // The truststores open with the password the command printed, and the DER
@@ -141,64 +150,61 @@ TEST_F(CertificatesE2E, TruststoresOpenWithTheShownPassword) {
 }
 
 TEST_F(CertificatesE2E, RefusalsAndFailures) {
-  struct Case {
-    std::string title;
-    bool operator_based;
-    std::vector<std::string> args;
-    std::string err;
-    std::vector<std::string> requests;
-    std::string stdin_text = "";
-    std::string out = "";
-    int status = 1;
+  const E2ECase cases[] = {
+      Installed({.title = "unknown format, operator-based",
+                 .args = {"certificates", "--format", "crt"},
+                 .err = kFailed + "Format must be one of 'pem', 'der' or 'p12'.\n\n",
+                 .status = 1},
+                true),
+      Installed({.title = "unknown format, older installation",
+                 .args = {"certificates", "--format", "crt"},
+                 .err = kFailed + "Format must be one of 'pem', 'der' or 'jks'.\n\n",
+                 .status = 1},
+                false),
+      Installed({.title = "jks on an operator-based installation",
+                 .args = {"certificates", "--format", "jks"},
+                 .err = kFailed + "This argument is not supported in Lumora v10.0 and later.\n\n",
+                 .status = 1},
+                true),
+      Installed({.title = "p12 on an older installation",
+                 .args = {"certificates", "--format", "p12"},
+                 .err = kFailed + "This argument is supported in Lumora v10.0 and later.\n\n",
+                 .status = 1},
+                false),
+      Installed({.title = "overwrite declined",
+                 .args = {"certificates", "--format", "pem", "--file", "taken.pem"},
+                 .stdin_text = "n\n",
+                 .out = "The file {home}/work/taken.pem already exists in the system. Do you wish to overwrite the "
+                        "file? [y/n]> n\n",
+                 .err = kFailed + "File {home}/work/taken.pem will not be downloaded from the server.\n\n",
+                 .status = 1,
+                 .files = {{"work/taken.pem", "keep me"}},
+                 .files_after = {{"work/taken.pem", Holding("keep me")}}},
+                false),
+      // An instance without the certificate area says the command is not
+      // supported, and writes nothing.
+      Installed({.title = "404 from the certificate area",
+                 .args = {"certificates", "--format", "pem", "--file", "none.pem"},
+                 .setup = Faulted({.path = "/files/ca-certificates", .status = 404,
+                                   .body = R"({"error_code":404,"message":"Not found"})"}),
+                 .err = kFailed + "The certificates command is not supported in this version of Lumora.\n\n",
+                 .status = 1,
+                 .requests = {"GET /files/ca-certificates"},
+                 .files_after = {{"work/none.pem", Absent()}}},
+                false),
+      // An answer that is no PEM cannot become DER: the old file stays whole.
+      Installed({.title = "answer that is no PEM",
+                 .args = {"certificates", "--format", "der", "--file", "old.der", "--force"},
+                 .setup = Faulted({.path = "/admin/certificates", .status = 200, .body = "garbage",
+                                   .content_type = "text/plain"}),
+                 .err = kFailed + "Error processing data returned from server: Returned data is not PEM\n\n",
+                 .status = 1,
+                 .requests = {"GET /admin/certificates"},
+                 .files = {{"work/old.der", "old"}},
+                 .files_after = {{"work/old.der", Holding("old")}}},
+                true),
   };
-  const Case cases[] = {
-      {"unknown format, operator-based", true, {"certificates", "--format", "crt"},
-       kFailed + "Format must be one of 'pem', 'der' or 'p12'.\n\n", {}},
-      {"unknown format, older installation", false, {"certificates", "--format", "crt"},
-       kFailed + "Format must be one of 'pem', 'der' or 'jks'.\n\n", {}},
-      {"jks on an operator-based installation", true, {"certificates", "--format", "jks"},
-       kFailed + "This argument is not supported in Lumora v10.0 and later.\n\n", {}},
-      {"p12 on an older installation", false, {"certificates", "--format", "p12"},
-       kFailed + "This argument is supported in Lumora v10.0 and later.\n\n", {}},
-      {"overwrite declined", false, {"certificates", "--format", "pem", "--file", "taken.pem"},
-       kFailed + "File " + work_ + "/taken.pem will not be downloaded from the server.\n\n", {}, "n\n",
-       "The file " + work_ + "/taken.pem already exists in the system. Do you wish to overwrite the file? [y/n]> n\n"},
-  };
-  ASSERT_FALSE(WriteFileAtomic(work_ + "/taken.pem", "keep me"));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    Store(c.operator_based);
-    RunResult r = Run(c.args, c.stdin_text);
-    if (!c.err.empty()) {
-      EXPECT_EQ(r.stderr_text, c.err);
-    }
-    if (!c.out.empty()) {
-      EXPECT_EQ(r.stdout_text, c.out);
-    }
-    EXPECT_EQ(r.exit_status, c.status);
-    EXPECT_THAT(JournalRequests(Sandbox().Journal()), ::testing::ElementsAreArray(c.requests));
-  }
-  EXPECT_EQ(*ReadFile(work_ + "/taken.pem"), "keep me");
-
-  // A 404 from an instance without the certificate area says the command is
-  // not supported, and writes nothing.
-  Store(false);
-  Sandbox().Fault({.path = "/files/ca-certificates", .status = 404,
-                   .body = R"({"error_code":404,"message":"Not found"})"});
-  RunResult r = Run({"certificates", "--format", "pem", "--file", "none.pem"});
-  EXPECT_EQ(r.stderr_text, kFailed + "The certificates command is not supported in this version of Lumora.\n\n");
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_FALSE(fs::exists(work_ + "/none.pem"));
-  Sandbox().ClearFaults();
-
-  // An answer that is no PEM cannot become DER: the old file stays whole.
-  ASSERT_FALSE(WriteFileAtomic(work_ + "/old.der", "old"));
-  Sandbox().Fault({.path = "/admin/certificates", .status = 200, .body = "garbage", .content_type = "text/plain"});
-  Store(true);
-  r = Run({"certificates", "--format", "der", "--file", "old.der", "--force"});
-  EXPECT_EQ(r.stderr_text, kFailed + "Error processing data returned from server: Returned data is not PEM\n\n");
-  EXPECT_EQ(*ReadFile(work_ + "/old.der"), "old");
-  Sandbox().ClearFaults();
+  for (const E2ECase& c : cases) Check(c);
 }
 
 // The truststore password travels in a header; the trace shows every
@@ -252,36 +258,26 @@ TEST_F(CertificatesE2E, SignsRequestsThatVerifyAgainstTheCA) {
 }
 
 TEST_F(CertificatesE2E, SigningRefusals) {
-  struct Case {
-    std::string title;
-    std::vector<std::string> args;
-    std::string err;
-    bool operator_based = false;
-    bool client_auth = true;
+  auto refused = [](const std::string& title, std::vector<std::string> args, const std::string& err,
+                    bool operator_based = false, bool client_auth = true) {
+    return Installed({.title = title, .args = std::move(args), .err = kFailed + err + "\n\n", .status = 1},
+                     operator_based, client_auth);
   };
-  const Case cases[] = {
-      {"operator-based installation", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
-       "This command is not supported in Lumora v10.0 and later.", true},
-      {"no client authentication", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
-       "Client authentication is not supported on this instance of Lumora.", false, false},
-      {"no API key", {"sign-clientauth-csr", "--in", "x.req"}, "--api-key is a required parameter."},
-      {"no input", {"sign-clientauth-csr", "--api-key", "k"}, "--in is a required parameter."},
-      {"bad input format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--in-format", "crt"},
-       "--in-format must be one of 'pem' or 'der'."},
-      {"bad output format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--out-format", "p12"},
-       "--out-format must be one of 'pem' or 'der'."},
-      {"standard input needs an output name", {"sign-clientauth-csr", "--api-key", "k", "--in", "-"},
-       "An output file name is required when reading from standard input."},
+  const E2ECase cases[] = {
+      refused("operator-based installation", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
+              "This command is not supported in Lumora v10.0 and later.", true),
+      refused("no client authentication", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req"},
+              "Client authentication is not supported on this instance of Lumora.", false, false),
+      refused("no API key", {"sign-clientauth-csr", "--in", "x.req"}, "--api-key is a required parameter."),
+      refused("no input", {"sign-clientauth-csr", "--api-key", "k"}, "--in is a required parameter."),
+      refused("bad input format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--in-format", "crt"},
+              "--in-format must be one of 'pem' or 'der'."),
+      refused("bad output format", {"sign-clientauth-csr", "--api-key", "k", "--in", "x.req", "--out-format", "p12"},
+              "--out-format must be one of 'pem' or 'der'."),
+      refused("standard input needs an output name", {"sign-clientauth-csr", "--api-key", "k", "--in", "-"},
+              "An output file name is required when reading from standard input."),
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    Store(c.operator_based, c.client_auth);
-    RunResult r = Run(c.args);
-    EXPECT_EQ(r.stderr_text, kFailed + c.err + "\n\n");
-    EXPECT_EQ(r.stdout_text, "");
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(Sandbox().Journal().empty());
-  }
+  for (const E2ECase& c : cases) Check(c);
 
   // The service refuses what is not a certificate request; nothing is written.
   Store(false);

@@ -24,17 +24,12 @@ inline void InitPrivate(TempHome& home, SandboxProcess& sandbox, Installation ki
   home.WritePluginStore(store);
 }
 
-// As CheckCase on the private CLI, with the installation kind stored.
+// CheckCase on the private CLI, with the installation kind stored.
 inline void CheckOn(SandboxProcess& sandbox, Installation kind, const E2ECase& c) {
-  SCOPED_TRACE(c.title);
-  EXPECT_EQ(c.cli, kPrivateCLI);
-  sandbox.Reset("empty");
-  if (c.setup) c.setup(sandbox);
-  TempHome home;
-  InitPrivate(home, sandbox, kind);
-  sandbox.ClearJournal();
-  RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
-  ExpectOutcome(c, r, sandbox.Journal());
+  EXPECT_EQ(c.cli, kPrivateCLI) << c.title;
+  E2ECase on = c;
+  on.store["operator-based"] = kind == Installation::kOperatorBased;
+  CheckCase(sandbox, on);
 }
 
 }  // namespace lumora::testing

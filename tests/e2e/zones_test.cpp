@@ -3,17 +3,12 @@
 // without a zone, with its options and failure paths.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/lm_support.h"
-
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace lumora::testing {
 namespace {
@@ -51,64 +46,39 @@ json ThreeZones(const std::string& n1_zk_label = "true") {
                       Pod("other-app", "10.0.0.7")}}}}};
 }
 
-struct ZonesCase {
-  std::string title;
-  std::vector<std::string> args;  // after "zones"
-  json cluster = ThreeZones();
-  std::vector<std::string> requests;  // checked when given
-  std::string out, err;
-  int status = 0;
-  bool operator_based = false;
-  std::function<void(TempHome&, EnvVars&)> prepare;
-  std::vector<FaultSpec> faults;
-};
-
-class ZonesE2E : public SandboxSuite {
- protected:
-  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
-
-  void Check(const ZonesCase& c) {
-    SCOPED_TRACE(c.title);
-    auto& sb = Sandbox();
-    sb.Reset("empty");
-    ASSERT_EQ(sb.Call("POST", "/_sandbox/kube", c.cluster.dump()).status, 200);
-    // Three topics over two pages: the last page must be read too.
+// The sandbox showing `cluster` through its Kubernetes API, with three
+// topics over two pages: the last page must be read too.
+CaseSetup OnCluster(const json& cluster) {
+  return [cluster](const SandboxProcess& sb) {
+    ASSERT_EQ(sb.Call("POST", "/_sandbox/kube", cluster.dump()).status, 200);
     sb.CallAuthorized("POST", "/admin/topics", R"({"name":"orders","partition_count":2,"replication_factor":3})");
     sb.CallAuthorized("POST", "/admin/topics", R"({"name":"payments-eu","partition_count":1,"replication_factor":2})");
     sb.CallAuthorized("POST", "/admin/topics", R"({"name":"audit","partition_count":1,"replication_factor":1})");
-    sb.Settings({{"auth", "private"}, {"default_per_page", 2}});
-    TempHome home;
-    const IssuedToken token = LogInPrivate(home, sb);
-    home.WritePluginStore({{"endpoints", {{"api-url", sb.BaseUrl()}, {"clientauth-url", ""}, {"schema-reg-url", ""}}},
-                           {"helm-release", "dev"}, {"namespace", "kafka"}, {"operator-based", c.operator_based}});
-    std::filesystem::create_directories(home.Dir() + "/.kube");
-    std::ofstream(home.Dir() + "/.kube/config")
-        << "apiVersion: v1\nkind: Config\ncurrent-context: c\nclusters:\n- name: c\n  cluster:\n    server: "
-        << sb.BaseUrl() << "\nusers:\n- name: u\n  user:\n    token: " << token.access_token
-        << "\ncontexts:\n- name: c\n  context:\n    cluster: c\n    user: u\n";
-    EnvVars env = home.Env();
-    if (c.prepare) c.prepare(home, env);
-    for (const auto& f : c.faults) sb.Fault(f);
-    sb.ClearJournal();
-    std::vector<std::string> args{"zones"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult r = RunLumora(args, env);
-    EXPECT_EQ(r.stdout_text, c.out);
-    EXPECT_EQ(r.stderr_text, c.err);
-    EXPECT_EQ(r.exit_status, c.status);
-    if (!c.requests.empty()) {
-      EXPECT_EQ(JournalRequests(sb.Journal()), c.requests);
-    }
-  }
-};
+    sb.Settings({{"default_per_page", 2}});
+  };
+}
+
+// `zones` with the case's options on a private installation made by Helm
+// (release "dev" in "kafka") or by the operator, whose cluster is
+// ThreeZones() unless the case's setup posts another first; the Kubernetes
+// configuration `orbctl login` leaves points at the sandbox.
+E2ECase Zones(E2ECase c, bool operator_based = false, const json& cluster = ThreeZones()) {
+  c.args.insert(c.args.begin(), "zones");
+  c.setup = c.setup ? Both(OnCluster(cluster), c.setup) : OnCluster(cluster);
+  c.cli = kPrivateCLI;
+  c.store = {{"helm-release", "dev"}, {"namespace", "kafka"}, {"operator-based", operator_based}};
+  c.files[".kube/config"] =
+      "apiVersion: v1\nkind: Config\ncurrent-context: c\nclusters:\n- name: c\n  cluster:\n    server: {base}"
+      "\nusers:\n- name: u\n  user:\n    token: {token}"
+      "\ncontexts:\n- name: c\n  context:\n    cluster: c\n    user: u\n";
+  return c;
+}
+
+class ZonesE2E : public CaseSuite {};
 
 TEST_F(ZonesE2E, Table) {
-  const ZonesCase cases[] = {
-      {.title = "three zones",
-       .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
-                    "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
-                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit", "GET /ui/topics/orders",
-                    "GET /ui/topics/payments-eu"},
+  const E2ECase cases[] = {
+      Zones({.title = "three zones",
        .out =
               "                   |-----                 eu-1                  -----|   eu-2              |-----                 eu-3         \n"
               "Nodes                    n1                n2                n3                n4                n5                n6          \n"
@@ -129,16 +99,24 @@ TEST_F(ZonesE2E, Table) {
               "orders:0                L/ISR              ISR                                                   ISR            \n"
               "orders:1                 ISR              L/ISR                                                  ISR            \n"
               "payments-e...:0                           L/ISR                                                  ISR            \n"
-              "OK\n"},
-      {.title = "show default, topics only, full names, filtered", .args = {"--show-default", "--topics-only", "--topic-names", "--topics", "orders,pay.*"}, .out =
+              "OK\n",
+       .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
+                    "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
+                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit", "GET /ui/topics/orders",
+                    "GET /ui/topics/payments-eu"}}),
+      Zones({.title = "show default, topics only, full names, filtered", .args = {"--show-default", "--topics-only", "--topic-names", "--topics", "orders,pay.*"}, .out =
               "                default           |-----                 eu-1                  -----|   eu-2              |-----                 eu-3         \n"
               "Nodes                 n7                n1                n2                n3                n4                n5                n6          \n"
               "Brokers                             [0:zone-1]        [1:zone-2]                          [7:Unknown]       [2:zone-3]                        \n"
               "orders:0                               L/ISR              ISR                                                   ISR            \n"
               "orders:1                                ISR              L/ISR                                                  ISR            \n"
               "payments-eu:0                                            L/ISR                                                  ISR            \n"
-              "OK\n"},
-      {.title = "pods only, coloured", .args = {"--pods-only"}, .out =
+              "OK\n",
+       .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
+                    "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
+                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/orders",
+                    "GET /ui/topics/payments-eu"}}),
+      Zones({.title = "pods only, coloured", .args = {"--pods-only"}, .out =
               "\x1B[1m\x1B[0m                   \x1B[1m|-----\x1B[0m            \x1B[1m     eu-1      \x1B[0m   \x1B[1m         -----|\x1B[0m   \x1B[1meu-2\x1B[0m              \x1B[1m|-----\x1B[0m            \x1B[1m     eu-3      \x1B[0m   \n"
               "\x1B[36;1mNodes\x1B[0m                    n1                n2                n3                n4                n5                n6          \n"
               "\x1B[36;1mZookeeper\x1B[0m                [*]                                                                                                   \n"
@@ -155,9 +133,13 @@ TEST_F(ZonesE2E, Table) {
               "\x1B[36;1mUI\x1B[0m                                                                                                *                            \n"
               "\x1B[36;1mBrokers\x1B[0m              [0:zone-1]        [1:zone-2]                          [7:Unknown]       [2:zone-3]                        \n"
               "\x1B[32;1mOK\x1B[0m\n",
-       .prepare = [](TempHome&, EnvVars& env) { env["NVCLOUD_COLOR"] = "true"; }},
+       .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
+                    "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
+                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit",
+                    "GET /ui/topics/orders", "GET /ui/topics/payments-eu"},
+       .env = {{"NVCLOUD_COLOR", "true"}}}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(ZonesE2E, Failures) {
@@ -165,33 +147,36 @@ TEST_F(ZonesE2E, Failures) {
   nodes_down.path = "/api/v1/nodes";
   nodes_down.status = 403;
   nodes_down.body = R"({"kind":"Status","apiVersion":"v1","status":"Failure","message":"nodes is forbidden: User \"me\" cannot list resource \"nodes\"","reason":"Forbidden","code":403})";
-  const ZonesCase cases[] = {
-      {.title = "operator-based installation", .out = "", .err =
+  const E2ECase cases[] = {
+      Zones({.title = "operator-based installation", .out = "", .err =
               "FAILED\n"
               "This command is not supported in Lumora v10.0 and later.\n"
-              "\n", .status = 1, .operator_based = true},
-      {.title = "role label that is not a boolean", .cluster = ThreeZones("yes"), .out = "", .err =
+              "\n", .status = 1, .requests = {}}, true),
+      Zones({.title = "role label that is not a boolean", .out = "", .err =
               "FAILED\n"
               "Lumora API request failed:\n"
               "strconv.ParseBool: parsing \"yes\": invalid syntax\n"
-              "\n", .status = 1},
-      {.title = "invalid topic pattern", .args = {"--topics", "ok,a("}, .out = "", .err =
+              "\n", .status = 1, .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods",
+                                         "GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}}, false, ThreeZones("yes")),
+      Zones({.title = "invalid topic pattern", .args = {"--topics", "ok,a("}, .out = "", .err =
               "FAILED\n"
               "The supplied topic name was not a valid regex:\n"
               "error parsing regexp: missing ): a(: `a(`\n"
-              "\n", .status = 1},
-      {.title = "nodes cannot be listed", .out = "", .err =
+              "\n", .status = 1, .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods",
+                                         "GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}}),
+      Zones({.title = "nodes cannot be listed", .setup = Faulted(nodes_down), .out = "", .err =
               "FAILED\n"
               "Lumora API request failed:\n"
               "nodes is forbidden: User \"me\" cannot list resource \"nodes\"\n"
-              "\n", .status = 1, .faults = {nodes_down}},
-      {.title = "no Kubernetes configuration", .out = "",
+              "\n", .status = 1, .requests = {"GET /api/v1/nodes"}}),
+      Zones({.title = "no Kubernetes configuration", .out = "",
        .err = kFailed + "Configuring Kubernetes client failed:\nopen /nonexistent/kubeconfig: No such file or "
                         "directory\nYou may need to run 'orbctl login'\n\n",
        .status = 1,
-       .prepare = [](TempHome&, EnvVars& env) { env["KUBECONFIG"] = "/nonexistent/kubeconfig"; }},
+       .requests = {},
+       .env = {{"KUBECONFIG", "/nonexistent/kubeconfig"}}}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 }  // namespace

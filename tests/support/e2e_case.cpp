@@ -3,6 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
 #include "support/run_lumora.h"
 #include "support/temp_home.h"
 
@@ -29,6 +35,10 @@ CaseSetup Called(const std::string& method, const std::string& path, const std::
   return [method, path, body](const SandboxProcess& sb) { sb.CallAuthorized(method, path, body); };
 }
 
+CaseSetup Faulted(const FaultSpec& fault) {
+  return [fault](const SandboxProcess& sb) { sb.Fault(fault); };
+}
+
 CaseSetup Both(CaseSetup first, CaseSetup second) {
   return [first, second](const SandboxProcess& sb) {
     if (first) first(sb);
@@ -36,27 +46,103 @@ CaseSetup Both(CaseSetup first, CaseSetup second) {
   };
 }
 
-void CheckCase(SandboxProcess& sandbox, const E2ECase& c) {
-  SCOPED_TRACE(c.title);
+namespace {
+
+// The values of the placeholders a case may name.
+struct Places {
+  std::string home, base, host, token;
+};
+
+std::string Fill(std::string text, const Places& p) {
+  const std::pair<std::string_view, const std::string&> names[] = {
+      {"{home}", p.home}, {"{base}", p.base}, {"{host}", p.host}, {"{token}", p.token}};
+  for (const auto& [from, to] : names) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+nlohmann::json FillJson(const nlohmann::json& j, const Places& p) {
+  return j.is_null() ? j : nlohmann::json::parse(Fill(j.dump(), p));
+}
+
+E2ECase Filled(E2ECase c, const Places& p) {
+  for (std::string& arg : c.args) arg = Fill(arg, p);
+  c.stdin_text = Fill(c.stdin_text, p);
+  c.out = Fill(c.out, p);
+  c.err = Fill(c.err, p);
+  for (std::string& request : c.requests) request = Fill(request, p);
+  c.store = FillJson(c.store, p);
+  c.stored = FillJson(c.stored, p);
+  for (auto& [path, text] : c.files) text = Fill(text, p);
+  for (auto& [name, value] : c.env) value = Fill(value, p);
+  return c;
+}
+
+std::optional<std::string> FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+::testing::Matcher<const std::optional<std::string>&> Written() { return ::testing::Optional(::testing::_); }
+
+::testing::Matcher<const std::optional<std::string>&> Holding(const std::string& text) {
+  return ::testing::Optional(::testing::Eq(text));
+}
+
+::testing::Matcher<const std::optional<std::string>&> Absent() { return ::testing::Eq(std::nullopt); }
+
+void CheckCase(SandboxProcess& sandbox, const E2ECase& given) {
+  SCOPED_TRACE(given.title);
   sandbox.Reset("empty");
-  if (c.setup) c.setup(sandbox);
+  if (given.setup) given.setup(sandbox);
   // The setup talks to the sandbox as the public cloud; the run as the CLI's world.
-  sandbox.Settings({{"auth", c.cli == kPrivateCLI ? "private" : "public"}});
+  sandbox.Settings({{"auth", given.cli == kPrivateCLI ? "private" : "public"}});
   sandbox.ClearJournal();
   TempHome home;
-  if (c.cli == kPrivateCLI) {
-    LogInPrivate(home, sandbox);
-  } else {
-    LogInPublic(home, sandbox);
-  }
+  const IssuedToken token = given.cli == kPrivateCLI ? LogInPrivate(home, sandbox) : LogInPublic(home, sandbox);
   StoreSandboxEndpoints(home, sandbox);
+  const std::string base = sandbox.BaseUrl();
+  const E2ECase c = Filled(given, {home.Dir(), base, base.substr(base.find("://") + 3), token.access_token});
   if (!c.store.is_null()) {
     nlohmann::json store = home.ReadPluginStore();
     store.update(c.store);
     home.WritePluginStore(store);
   }
-  RunResult r = RunLumora(c.args, home.Env(), c.stdin_text);
+  for (const auto& [path, text] : c.files) {
+    const std::filesystem::path file = home.Dir() + "/" + path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  EnvVars env = home.Env();
+  for (const auto& [name, value] : c.env) env[name] = value;
+  std::string cwd;
+  if (!c.cwd.empty()) {
+    cwd = home.Dir() + "/" + c.cwd;
+    std::filesystem::create_directories(cwd);
+  }
+  RunResult r = RunLumora(c.args, env, c.stdin_text, cwd);
+  if (c.out_matches) {
+    // The matcher was written before the home existed.
+    const std::string& dir = home.Dir();
+    for (size_t at = r.stdout_text.find(dir); at != std::string::npos; at = r.stdout_text.find(dir, at + 6)) {
+      r.stdout_text.replace(at, dir.size(), "{home}");
+    }
+  }
   ExpectOutcome(c, r, sandbox.Journal());
+  if (!c.stored.is_null()) {
+    EXPECT_EQ(home.ReadPluginStore(), c.stored);
+  }
+  for (const auto& [path, matcher] : c.files_after) {
+    EXPECT_THAT(FileText(home.Dir() + "/" + path), matcher) << path;
+  }
 }
 
 void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& journal) {
@@ -67,7 +153,8 @@ void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& j
   }
   EXPECT_EQ(r.stderr_text, c.err);
   EXPECT_EQ(r.exit_status, c.status);
-  EXPECT_THAT(JournalRequests(journal), ::testing::ElementsAreArray(c.requests));
+  EXPECT_THAT(c.journal_lines ? c.journal_lines(journal) : JournalRequests(journal),
+              ::testing::ElementsAreArray(c.requests));
 }
 
 }  // namespace lumora::testing

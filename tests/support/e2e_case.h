@@ -11,9 +11,16 @@
 //     };
 //     for (const E2ECase& c : cases) Check(c);
 //   }
+//
+// A case can run from a folder of its home, lay files down first, add
+// environment variables and check the plugin's store and files afterwards.
+// Texts of a case may name "{home}" (the case's home directory), "{base}"
+// (the sandbox's URL), "{host}" (its host and port) and "{token}" (the access
+// token the case logged in with); the runner fills them in.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,8 +60,29 @@ struct E2ECase {
   nlohmann::json store = nullptr;
   // For output that differs per run (a freshly issued key): standard output
   // is checked with this matcher instead of being compared with `out`.
+  // It sees the home directory written as "{home}".
   std::optional<::testing::Matcher<const std::string&>> out_matches{};
+  // The folder lumora is started in, relative to the home (created first);
+  // empty: the test's own working directory.
+  std::string cwd{};
+  // Files laid down before the run: path relative to the home, then text.
+  std::map<std::string, std::string> files{};
+  // Variables over the home's environment.
+  EnvVars env{};
+  // The whole plugin store after the run; null: not checked.
+  nlohmann::json stored = nullptr;
+  // Files checked after the run, by path relative to the home (see Written,
+  // Holding, Absent).
+  std::map<std::string, ::testing::Matcher<const std::optional<std::string>&>> files_after{};
+  // How the journal is read into `requests`; empty: JournalRequests.
+  std::function<std::vector<std::string>(const nlohmann::json& journal)> journal_lines{};
 };
+
+// What a file left after the run holds: anything, exactly `text`, or the
+// file is not there.
+::testing::Matcher<const std::optional<std::string>&> Written();
+::testing::Matcher<const std::optional<std::string>&> Holding(const std::string& text);
+::testing::Matcher<const std::optional<std::string>&> Absent();
 
 // The journal as "METHOD path?query body" lines; the query and the body are
 // left out when empty.
@@ -68,16 +96,20 @@ CaseSetup Seeded(const std::string& seed, int topic_count = -1);
 // create what the case needs).
 CaseSetup Called(const std::string& method, const std::string& path, const std::string& body = "");
 
+// A setup that makes the sandbox answer as `fault` says.
+CaseSetup Faulted(const FaultSpec& fault);
+
 // Two setups in order.
 CaseSetup Both(CaseSetup first, CaseSetup second);
 
 // Runs the case: resets the sandbox to "empty", applies the setup, clears
 // the journal, logs in a fresh home for the case's CLI with the sandbox's
-// endpoints stored, runs lumora and checks everything the case states.
+// endpoints stored, lays the case's files down, runs lumora and checks
+// everything the case states.
 void CheckCase(SandboxProcess& sandbox, const E2ECase& c);
 
-// Checks a finished run against everything the case states: standard
-// output, standard error, exit status and the journal's requests.
+// Checks a finished run against what the case states about its output:
+// standard output, standard error, exit status and the journal's requests.
 void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& journal);
 
 // A suite with one shared sandbox and Check(case).

@@ -46,7 +46,7 @@ EnvVars BaseEnvironment() {
 
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                      const EnvVars& env, const std::string& stdin_text, int timeout_seconds,
-                     long max_rss_kb) {
+                     long max_rss_kb, const std::string& cwd) {
   RunResult result;
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
@@ -59,6 +59,7 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
   std::vector<std::string> argv_s{program};
   argv_s.insert(argv_s.end(), args.begin(), args.end());

@@ -23,10 +23,11 @@ struct RunResult {
 // `timeout_seconds`; a child that overstays is killed (exit_status 137).
 // With `max_rss_kb`, a child whose resident set passes it is killed too
 // (over_memory), so a runaway allocation cannot take the machine; this works
-// under the sanitizers, where an address-space limit cannot.
+// under the sanitizers, where an address-space limit cannot. With `cwd`,
+// the child starts in that directory (`program` is then best absolute).
 RunResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                      const EnvVars& env, const std::string& stdin_text = "",
-                     int timeout_seconds = 60, long max_rss_kb = 0);
+                     int timeout_seconds = 60, long max_rss_kb = 0, const std::string& cwd = "");
 
 // The environment a child gets besides its own variables: PATH and any
 // ASAN_OPTIONS/UBSAN_OPTIONS/LSAN_OPTIONS of this process.

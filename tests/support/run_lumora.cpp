@@ -5,8 +5,8 @@
 namespace lumora::testing {
 
 RunResult RunLumora(const std::vector<std::string>& args, const EnvVars& env,
-                    const std::string& stdin_text) {
-  return RunProcess(LumoraBin(), args, env, stdin_text);
+                    const std::string& stdin_text, const std::string& cwd) {
+  return RunProcess(LumoraBin(), args, env, stdin_text, 60, 0, cwd);
 }
 
 RunResult RunLumoraBounded(const std::vector<std::string>& args, const EnvVars& env, int timeout_seconds,

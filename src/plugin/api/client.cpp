@@ -3,7 +3,6 @@
 #include "hostsdk/http/curl_transport.h"
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/transport.h"
-#include "plugin/api/common/api_error.h"
 #include "plugin/config/clouds.h"
 #include "plugin/config/orvis_config.h"
 #include "plugin/version/version.h"
@@ -52,12 +51,6 @@ std::unique_ptr<APIClient> NewAPIClientFromConfig(const Endpoints& endpoints,
   client.DefaultHeader = DefaultHeader(context);
   const std::string mode = IsPublicCloudName(context.CloudName()) ? "cli" : "api";
   return std::make_unique<APIClient>(endpoints, std::move(client), mode);
-}
-
-Status SendAdmin(const APIClient& client, const rest::Request& request, rest::Destination success) {
-  const Expected<http::Response> answer = client.GetClient().Do(request, std::move(success));
-  if (!answer) return AnswerError(answer.error());
-  return std::nullopt;
 }
 
 }  // namespace lumora::api

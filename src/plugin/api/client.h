@@ -49,9 +49,4 @@ hostsdk::http::Client NewHTTPClient(hostsdk::PluginContext& context);
 // private platform's access token otherwise) and User-Agent.
 hostsdk::http::Header DefaultHeader(hostsdk::PluginContext& context);
 
-// Sends and turns the answer into an error as AnswerError does; every
-// service area fails the same way.
-Status SendAdmin(const APIClient& client, const hostsdk::rest::Request& request,
-                 hostsdk::rest::Destination success = {});
-
 }  // namespace lumora::api

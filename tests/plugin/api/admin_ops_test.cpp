@@ -170,7 +170,6 @@ TEST(AdminOps, RefusalWithoutErrorKeysIsTheErrorResponseInEveryStyle) {
       {"IAM listing", [&](auto& c) { return first(iam::GetIAMServiceIDs(c, kBase, "b", 1, 10)); }},
       {"connector configuration", [&](auto& c) { return first(CreateKormSinkConfig(c, {})); }},
       {"health check", [](auto& c) { return ErrorOf(GetStatus(c)); }},
-      {"plain send", [](auto& c) { return SendAdmin(c, hostsdk::rest::GetRequest(kBase + "/x")); }},
       {"service call whose answer is not read",
        [&](auto& c) { return first(CallServiceWithoutAnswer(c, hostsdk::rest::DeleteRequest(kBase + "/x"))); }},
       {"service call that reads the answer",

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <thread>
 
-#include "hostsdk/common/rest/request.h"
 #include "plugin/api/client.h"
+#include "plugin/api/cluster_ops.h"
 #include "plugin/config/orvis_config.h"
 #include "plugin/i18n/i18n.h"
 #include "support/lm_support.h"
@@ -66,9 +66,12 @@ class Home {
   TempHome home_;
 };
 
+// One admin request through a client built as the commands build theirs.
 Status Get(hostsdk::PluginContext& context, const std::string& url) {
   const auto client = NewAPIClientFromConfig(Endpoints{url, "", url}, context);
-  return SendAdmin(*client, hostsdk::rest::GetRequest(url + "/admin/cluster"));
+  const auto cluster = GetCluster(*client, true);
+  if (cluster) return std::nullopt;
+  return cluster.error();
 }
 
 class ClientTransport : public ::testing::Test {

@@ -25,6 +25,13 @@ class CommandTableTest : public ::testing::Test {
     return *it;
   }
 
+  static const OptionDef& Option(const CommandDef& command, const std::string& long_name) {
+    const auto it = std::find_if(command.options.begin(), command.options.end(),
+                                 [&](const OptionDef& o) { return o.LongName() == long_name; });
+    EXPECT_NE(it, command.options.end()) << command.name << " --" << long_name;
+    return *it;
+  }
+
   static std::vector<std::string> Specs(const CommandDef& command) {
     std::vector<std::string> specs;
     for (const OptionDef& option : command.options) specs.push_back(option.name_spec);
@@ -49,28 +56,6 @@ TEST_F(CommandTableTest, RowsKeepTheTableRules) {
       }
     }
   }
-}
-
-TEST_F(CommandTableTest, TableOrderAndVisibility) {
-  const auto table = GetCLICommands("nvcloud");
-  EXPECT_EQ(table.front().name, "init");
-  EXPECT_EQ(table[11].name, "topic-partitions-set");
-  EXPECT_EQ(table[32].name, "mirroring-topic-selection");
-  EXPECT_EQ(table.back().name, "kafka-user-acl-remove");
-
-  std::vector<std::string> visible;
-  for (const CommandDef& c : table) {
-    if (VisibleFor(c, "nvcloud")) visible.push_back(c.name);
-  }
-  EXPECT_EQ(visible, (std::vector<std::string>{
-                         "init", "cluster", "broker", "broker-config", "topics", "topic",
-                         "topic-create", "topic-delete", "topic-update", "topic-partitions-set",
-                         "topic-delete-records", "groups", "group", "group-reset", "group-delete",
-                         "mirroring-topic-selection", "mirroring-topic-selection-set",
-                         "mirroring-active-topics"}));
-  int private_visible = 0;
-  for (const CommandDef& c : GetCLICommands("orbctl")) private_visible += VisibleFor(c, "orbctl");
-  EXPECT_EQ(private_visible, 54);
 }
 
 TEST_F(CommandTableTest, CloudNameRule) {
@@ -121,42 +106,47 @@ TEST_F(CommandTableTest, PublicVariantsReplaceOptionsAndUsage) {
   }
   EXPECT_EQ(Find(pub, "topics").usage, "nvcloud lm topics [--filter FILTER] [--json]");
   EXPECT_EQ(Find(priv, "topics").usage, "orbctl lm topics [--filter FILTER] [--internal] [--json]");
-  EXPECT_EQ(Find(pub, "topic-create").options[1].usage,
+  EXPECT_EQ(Option(Find(pub, "topic-create"), "partitions").usage,
             i18n::T("TOPIC-CREATE_ARG_PARTITIONS_PUBLIC"));
 }
 
+// What the metadata answer does not show: how each value is parsed, the
+// defaults and the options hidden from the command line.
 TEST_F(CommandTableTest, OptionKindsDefaultsAndHiddenMarks) {
   const auto table = GetCLICommands("orbctl");
-  std::map<OptionKind, int> kinds;
-  int hidden = 0, traces = 0;
+  std::map<OptionKind, std::set<std::string>> kinds;
+  std::set<std::string> hidden;
+  bool traced = false;
   for (const CommandDef& c : table) {
     for (const OptionDef& o : c.options) {
-      ++kinds[o.kind];
-      hidden += o.hidden;
+      const std::string where = c.name + " --" + o.LongName();
+      kinds[o.kind].insert(where);
+      if (o.hidden) hidden.insert(where);
       if (o.name_spec == "trace") {
-        ++traces;
+        traced = true;
         EXPECT_EQ(o.kind, OptionKind::String) << c.name;
         EXPECT_EQ(o.default_value, "off") << c.name;
       }
       EXPECT_FALSE(o.usage.empty()) << c.name << " " << o.name_spec;
     }
   }
-  EXPECT_EQ(hidden, 2) << "only the json switch of the two connector commands";
-  EXPECT_EQ(traces, 20);
-  EXPECT_EQ(kinds[OptionKind::Int], 5);
-  EXPECT_EQ(kinds[OptionKind::List], 7);
+  EXPECT_TRUE(traced);
+  EXPECT_EQ(hidden, (std::set<std::string>{"connector-config-korm-sink --json",
+                                           "connector-config-korm-source --json"}));
+  EXPECT_EQ(kinds[OptionKind::Int],
+            (std::set<std::string>{"broker --broker", "broker-config --broker", "topic-create --partitions",
+                                   "topic-create --replication-factor", "topic-partitions-set --partitions"}));
+  EXPECT_EQ(kinds[OptionKind::List],
+            (std::set<std::string>{"cluster-config --config", "broker-config --config", "entity-config --config",
+                                   "topic-create --config", "topic-update --config",
+                                   "topic-partitions-set --replica-assignment",
+                                   "topic-delete-records --partition-offset"}));
 
-  const CommandDef& sink = Find(table, "connector-config-korm-sink");
-  EXPECT_TRUE(sink.options[15].hidden);
-  EXPECT_EQ(sink.options[15].name_spec, "json");
+  const OptionDef& version = Option(Find(table, "schema-add"), "version");
+  EXPECT_EQ(version.name_spec, "version, v");
+  EXPECT_EQ(version.default_value, "1");
 
-  const CommandDef& add = Find(table, "schema-add");
-  EXPECT_EQ(add.options[2].name_spec, "version, v");
-  EXPECT_EQ(add.options[2].default_value, "1");
-
-  EXPECT_EQ(Find(table, "broker").options[0].kind, OptionKind::Int);
-  EXPECT_EQ(Find(table, "cluster-config").options[0].kind, OptionKind::List);
-  EXPECT_EQ(Find(table, "acls").options[0].kind, OptionKind::Bool);
+  EXPECT_EQ(Option(Find(table, "acls"), "cluster").kind, OptionKind::Bool);
 }
 
 TEST_F(CommandTableTest, NameSpecsSplitIntoLongAndShortNames) {
@@ -196,7 +186,7 @@ TEST_F(CommandTableTest, UsageTextsNameTheCLI) {
       EXPECT_EQ(c.usage.find("{{"), std::string::npos) << c.usage;
     }
   }
-  const std::string add_api = Find(GetCLICommands("orbctl"), "geo-cluster-add").options[0].usage;
+  const std::string add_api = Option(Find(GetCLICommands("orbctl"), "geo-cluster-add"), "api-address").usage;
   EXPECT_NE(add_api.find("'orbctl lm geo-cluster-apikey'"), std::string::npos) << add_api;
 }
 
@@ -214,19 +204,18 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 TEST_F(CommandTableTest, ConfigOptionsListTheValidKeys) {
   struct Case {
     std::string cli, command;
-    size_t option;
     std::span<const std::string_view> keys;
   };
   const std::vector<Case> cases = {
-      {"orbctl", "topic-create", 3, kPrivateTopicConfigKeys},
-      {"nvcloud", "topic-create", 2, kPublicTopicConfigKeys},
-      {"orbctl", "topic-update", 1, kPrivateTopicConfigKeys},
-      {"staging", "topic-update", 1, kPublicTopicConfigKeys},
-      {"orbctl", "entity-config", 4, kEntityConfigKeys},
+      {"orbctl", "topic-create", kPrivateTopicConfigKeys},
+      {"nvcloud", "topic-create", kPublicTopicConfigKeys},
+      {"orbctl", "topic-update", kPrivateTopicConfigKeys},
+      {"staging", "topic-update", kPublicTopicConfigKeys},
+      {"orbctl", "entity-config", kEntityConfigKeys},
   };
   for (const Case& c : cases) {
     const auto table = GetCLICommands(c.cli);
-    const OptionDef& config = Find(table, c.command).options[c.option];
+    const OptionDef& config = Option(Find(table, c.command), "config");
     ASSERT_EQ(config.name_spec, "config, c");
     EXPECT_TRUE(EndsWith(config.usage, KeyLines(c.keys))) << c.cli << " " << c.command << ": "
                                                           << config.usage;

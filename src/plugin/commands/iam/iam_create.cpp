@@ -79,7 +79,7 @@ void RunIAMServiceIDCreate(CommandEnv& env) {
   if (!scope) return;
   if (config.Namespace.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_NAMESPACE");
   if (config.HelmRelease.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_HELM_RELEASE");
-  std::optional<std::string> name = RequireName(env, "SERVICE_ID_NAME_REQUIRED");
+  std::optional<std::string> name = RequireName(env, {.missing_id = "SERVICE_ID_NAME_REQUIRED"});
   if (!name) return;
   const std::string role = Lower(config.Role);
   if (role.empty()) return Fail(env, "IAM-SERVICE-ID-CREATE_ARG_ROLE_REQUIRED");

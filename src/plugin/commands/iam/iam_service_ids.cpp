@@ -190,7 +190,7 @@ void RunIAMServiceID(CommandEnv& env) {
   if (!scope) return;
   std::optional<std::string> crn = ReleaseOf(env, *scope);
   if (!crn) return;
-  std::optional<std::string> name = RequireName(env, "SERVICE_ID_NAME_REQUIRED");
+  std::optional<std::string> name = RequireName(env, {.missing_id = "SERVICE_ID_NAME_REQUIRED"});
   if (!name) return;
   auto found = IAMServiceIDsFindByName(env.client, scope->endpoint, *name, *crn);
   if (!found) return ReportAPIFailure(env, found.error());

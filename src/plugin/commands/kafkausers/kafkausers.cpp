@@ -59,13 +59,7 @@ using kafkausers::HasCode;
 using kafkausers::ShowUser;
 
 // `--name`, or else the one positional argument.
-std::optional<std::string> UserName(CommandEnv& env) {
-  if (env.line.IsSet(opt::kName) && !env.config.KafkaUserName.empty()) return env.config.KafkaUserName;
-  const std::vector<std::string> args = env.line.Args();
-  if (args.size() == 1 && !args.front().empty()) return args.front();
-  Fail(env, "KAFKAUSER_MISSING_ARG_NAME");
-  return std::nullopt;
-}
+constexpr NameRule kUserName{.missing_id = "KAFKAUSER_MISSING_ARG_NAME", .only_argument = true};
 
 void ReportFailure(CommandEnv& env, const Expected<api::ServiceAnswer>& answer) {
   lmlog::Error(answer.error().message);
@@ -167,7 +161,7 @@ void RunKafkaUser(CommandEnv& env) {
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kJson, BoolText(c.Json)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafkausers");
-  const auto name = UserName(env);
+  const auto name = RequireName(env, kUserName);
   if (!name) return;
   lmlog::Infof("Kafkauser name to get : %s", *name);
   lmlog::Infof("JSON output requested : %t", c.Json);
@@ -228,7 +222,7 @@ void RunKafkaUserDelete(CommandEnv& env) {
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kForce, BoolText(c.Force)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafka-user-delete");
-  const auto name = UserName(env);
+  const auto name = RequireName(env, kUserName);
   if (!name) return;
   lmlog::Infof("Kafkauser name to remove : %s", *name);
   if (!ConfirmOrForce(env, T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}}), "KAFKAUSER_DELETE_CANCELED")) return;

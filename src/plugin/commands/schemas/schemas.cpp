@@ -109,14 +109,12 @@ const char* Bool(bool value) { return value ? "true" : "false"; }
 // positional argument (schema takes the first of several, the others
 // exactly one).
 std::optional<std::string> SchemaName(CommandEnv& env, bool first_of_many) {
-  if (env.line.IsSet(opt::kName) && !env.config.Name.empty()) return env.config.Name;
-  const std::vector<std::string> args = env.line.Args();
-  if (!env.line.IsSet(opt::kName) && (first_of_many ? !args.empty() : args.size() == 1)) {
-    lmlog::Infof("Single argument is treated as the schema name - using %s", args.front());
-    return args.front();
+  std::optional<std::string> name = RequireName(
+      env, {.missing_id = "SCHEMA_MISSING_ARG_NAME", .only_argument = !first_of_many, .option_is_final = true});
+  if (name && !env.line.IsSet(opt::kName)) {
+    lmlog::Infof("Single argument is treated as the schema name - using %s", *name);
   }
-  Fail(env, "SCHEMA_MISSING_ARG_NAME");
-  return std::nullopt;
+  return name;
 }
 
 void ShowInfo(CommandEnv& env, const models::SchemaSummary& schema,

@@ -18,7 +18,7 @@ using hostsdk::terminal::FailureColor;
 using hostsdk::terminal::SuccessColor;
 using i18n::T;
 
-std::optional<std::string> RequireTopicName(CommandEnv& env) { return RequireName(env, "TOPIC_ARG_NAME_REQUIRED"); }
+constexpr NameRule kTopicName{.missing_id = "TOPIC_ARG_NAME_REQUIRED"};
 
 // While the shell asks for candidates, offers topic names after the name
 // option; returns true when this run was such a request.
@@ -102,7 +102,7 @@ void RunTopics(CommandEnv& env) {
 
 void RunTopic(CommandEnv& env) {
   if (CompleteTopicName(env)) return;
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   const Config& config = env.config;
   auto answer = api::GetTopic(env.client, *name, config.Json);
@@ -151,7 +151,7 @@ void RunTopic(CommandEnv& env) {
 }
 
 void RunTopicCreate(CommandEnv& env) {
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   const Config& config = env.config;
   if (env.line.IsSet(opt::kPartitions) && config.Partitions < 1) return Fail(env, "TOPIC_INVALID_PARTITIONS");
@@ -166,7 +166,7 @@ void RunTopicCreate(CommandEnv& env) {
 
 void RunTopicUpdate(CommandEnv& env) {
   if (CompleteTopicName(env)) return;
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   const Config& config = env.config;
   if (config.Configs.empty()) return Fail(env, "TOPIC-UPDATE_ARG_CONFIG_REQUIRED");
@@ -181,7 +181,7 @@ void RunTopicUpdate(CommandEnv& env) {
 
 void RunTopicPartitionsSet(CommandEnv& env) {
   if (CompleteTopicName(env)) return;
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   const Config& config = env.config;
   if (config.Partitions < 1) return Fail(env, "TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED");
@@ -200,7 +200,7 @@ void RunTopicPartitionsSet(CommandEnv& env) {
 
 void RunTopicDeleteRecords(CommandEnv& env) {
   if (CompleteTopicName(env)) return;
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   const Config& config = env.config;
   if (config.PartitionOffset.empty()) return Fail(env, "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED");
@@ -219,7 +219,7 @@ void RunTopicDeleteRecords(CommandEnv& env) {
 
 void RunTopicDelete(CommandEnv& env) {
   if (CompleteTopicName(env)) return;
-  auto name = RequireTopicName(env);
+  auto name = RequireName(env, kTopicName);
   if (!name) return;
   if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE_CONFIRM"), *name), "TOPIC-DELETE_CANCELED")) return;
   if (Status failed = api::DeleteTopic(env.client, *name)) return ReportAPIFailure(env, *failed);

@@ -36,22 +36,19 @@ void ReportAPIFailure(CommandEnv& env, const Error& error) {
   env.ui.Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", error.message}}));
 }
 
-std::string NameArgument(const CommandEnv& env) {
-  if (env.line.IsSet(opt::kName)) {
+std::optional<std::string> RequireName(CommandEnv& env, const NameRule& rule) {
+  const bool given = env.line.IsSet(opt::kName);
+  if (given) {
     std::string name = env.line.String(opt::kName);
     if (!name.empty()) return name;
   }
-  std::vector<std::string> args = env.line.Args();
-  return args.empty() ? "" : args.front();
-}
-
-std::optional<std::string> RequireName(CommandEnv& env, std::string_view required_id) {
-  std::string name = NameArgument(env);
-  if (name.empty()) {
-    Fail(env, required_id);
-    return std::nullopt;
+  if (!given || !rule.option_is_final) {
+    const std::vector<std::string> args = env.line.Args();
+    const bool present = rule.only_argument ? args.size() == 1 : !args.empty();
+    if (present && (rule.option_is_final || !args.front().empty())) return args.front();
   }
-  return name;
+  Fail(env, rule.missing_id);
+  return std::nullopt;
 }
 
 }  // namespace lumora::commands

@@ -60,11 +60,22 @@ void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args =
 // FAILED with "API_REQUEST_FAILURE" around the error's text.
 void ReportAPIFailure(CommandEnv& env, const Error& error);
 
-// `--name` when given, else the first positional argument, else "".
-std::string NameArgument(const CommandEnv& env);
+// Where a command finds the name it acts on when `--name` is not given or
+// empty: in a positional argument, as the family has always read it.
+struct NameRule {
+  // FAILED with this message when there is no name.
+  std::string_view missing_id{};
+  // The positional argument counts only when it is the only one.
+  bool only_argument = false;
+  // A given `--name`, even an empty one, rules positional arguments out, and
+  // an empty positional argument is still taken as the name (the schema
+  // commands).
+  bool option_is_final = false;
+};
 
-// The name as above; when there is none, FAILED with `required_id` and
-// nothing is returned.
-std::optional<std::string> RequireName(CommandEnv& env, std::string_view required_id);
+// `--name` when given and not empty, else a positional argument as `rule`
+// allows; when there is none, FAILED with the rule's message and nothing is
+// returned.
+std::optional<std::string> RequireName(CommandEnv& env, const NameRule& rule);
 
 }  // namespace lumora::commands

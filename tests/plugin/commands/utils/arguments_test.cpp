@@ -1,14 +1,9 @@
-#include "plugin/commands/utils/env.h"
 #include "plugin/commands/utils/arguments.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "plugin/commands/utils/completion.h"
 #include "plugin/commands/utils/config_keys.h"
-#include "plugin/commands/utils/prompts.h"
 #include "plugin/i18n/i18n.h"
 #include "support/fake_command_line.h"
 
@@ -18,7 +13,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-class HelpersTest : public ::testing::Test {
+class ArgumentsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_FALSE(i18n::InitWithDetected("en_US", "")); }
 };
@@ -28,12 +23,12 @@ testing::FakeCommandLine WordsLine(std::vector<std::string> args, bool completin
   return testing::FakeCommandLine("topic", {}, std::move(args), completing);
 }
 
-TEST_F(HelpersTest, UsageConfigKeysPutsEachKeyOnATabbedLine) {
+TEST_F(ArgumentsTest, UsageConfigKeysPutsEachKeyOnATabbedLine) {
   EXPECT_EQ(UsageConfigKeys(kEntityConfigKeys),
             "\n\t\t\trequest_percentage\n\t\t\tproducer_byte_rate\n\t\t\tconsumer_byte_rate");
 }
 
-TEST_F(HelpersTest, ConfigValuesAcrossOptionsMerge) {
+TEST_F(ArgumentsTest, ConfigValuesAcrossOptionsMerge) {
   auto configs = ParseAndValidateConfigs("topic-create", {"cleanup.policy=compact;retention.ms=1", "segment.ms=3",
                                                           "retention.ms=2"},
                                          kPublicTopicConfigKeys, false, "nvcloud");
@@ -42,7 +37,7 @@ TEST_F(HelpersTest, ConfigValuesAcrossOptionsMerge) {
                                     Pair("segment.ms", "3")));
 }
 
-TEST_F(HelpersTest, ConfigParseFailuresQuoteTheWholeValue) {
+TEST_F(ArgumentsTest, ConfigParseFailuresQuoteTheWholeValue) {
   struct Case {
     std::vector<std::string> values;
     bool allow_default;
@@ -70,7 +65,7 @@ TEST_F(HelpersTest, ConfigParseFailuresQuoteTheWholeValue) {
   }
 }
 
-TEST_F(HelpersTest, DefaultSwitchMapsKeysToEmptyValues) {
+TEST_F(ArgumentsTest, DefaultSwitchMapsKeysToEmptyValues) {
   auto configs = ParseAndValidateConfigs("topic-update", {"retention.ms;segment.ms=5"}, kPrivateTopicConfigKeys,
                                          true, "orbctl");
   ASSERT_TRUE(configs.ok());
@@ -85,7 +80,7 @@ TEST_F(HelpersTest, DefaultSwitchMapsKeysToEmptyValues) {
   EXPECT_FALSE(ParseConfigs({"a"}, false).ok());
 }
 
-TEST_F(HelpersTest, ReplicaAssignments) {
+TEST_F(ArgumentsTest, ReplicaAssignments) {
   auto map = ParseReplicaAssignments({"0=1:2:3;1=2:3:1", "1=5"});
   ASSERT_TRUE(map.ok());
   EXPECT_THAT(*map, ElementsAre(Pair(0, ElementsAre(1, 2, 3)), Pair(1, ElementsAre(5))));
@@ -100,7 +95,7 @@ TEST_F(HelpersTest, ReplicaAssignments) {
   EXPECT_THAT(ParseReplicaAssignments({"0=1:"}).error().message, ::testing::HasSubstr("\"\""));
 }
 
-TEST_F(HelpersTest, DecimalIntegers) {
+TEST_F(ArgumentsTest, DecimalIntegers) {
   for (auto [text, value] : std::vector<std::pair<std::string, int64_t>>{{"0", 0}, {"+7", 7}, {"-12", -12}}) {
     ASSERT_TRUE(ParseDecimal(text).ok()) << text;
     EXPECT_EQ(*ParseDecimal(text), value);
@@ -110,7 +105,7 @@ TEST_F(HelpersTest, DecimalIntegers) {
   }
 }
 
-TEST_F(HelpersTest, FindConfigTakesTheFirstMatch) {
+TEST_F(ArgumentsTest, FindConfigTakesTheFirstMatch) {
   std::vector<models::ConfigDetail> entries(3);
   entries[0].Name = "a", entries[0].Value = "1";
   entries[1].Name = "b", entries[1].Value = "2";
@@ -121,7 +116,7 @@ TEST_F(HelpersTest, FindConfigTakesTheFirstMatch) {
   EXPECT_EQ(FindConfig(std::nullopt, "a"), "");
 }
 
-TEST_F(HelpersTest, BrokerIdFromOptionOrFirstArgument) {
+TEST_F(ArgumentsTest, BrokerIdFromOptionOrFirstArgument) {
   Config with_option;
   with_option.Broker = 4;
   Config without;
@@ -129,68 +124,6 @@ TEST_F(HelpersTest, BrokerIdFromOptionOrFirstArgument) {
   EXPECT_EQ(GetBrokerId(WordsLine({"x"}, false), without), -1);
   EXPECT_EQ(GetBrokerId(WordsLine({}, false), without), -1);
   EXPECT_EQ(GetBrokerId(WordsLine({"2"}, false), with_option), 4);
-}
-
-TEST_F(HelpersTest, YesNoPromptsAskUntilYOrN) {
-  struct Case {
-    std::string input;
-    bool answer;
-    int complaints;
-  };
-  const Case cases[] = {{"Y\n", true, 0}, {"yes\nn\n", false, 1}, {"\nmaybe\ny\n", true, 1}, {"", false, 0}};
-  for (const Case& c : cases) {
-    std::istringstream in(c.input);
-    std::ostringstream out, err;
-    auto ui = hostsdk::terminal::NewUI(in, out, err);
-    EXPECT_EQ(ConfirmPrompt(*ui, "Sure?"), c.answer) << c.input;
-    const std::string shown = out.str() + err.str();
-    size_t count = 0;
-    for (size_t at = shown.find("Invalid response."); at != std::string::npos;
-         at = shown.find("Invalid response.", at + 1)) {
-      ++count;
-    }
-    EXPECT_EQ(count, static_cast<size_t>(c.complaints)) << c.input << shown;
-  }
-}
-
-TEST_F(HelpersTest, OverwritePromptNamesTheFile) {
-  std::istringstream in("y\n");
-  std::ostringstream out, err;
-  auto ui = hostsdk::terminal::NewUI(in, out, err);
-  EXPECT_TRUE(OverwritePrompt("/tmp/x.pem", *ui));
-  EXPECT_THAT(out.str(), ::testing::HasSubstr("The file /tmp/x.pem already exists in the system. Do you wish to "
-                                              "overwrite the file? [y/n]"));
-}
-
-TEST_F(HelpersTest, FlagMatchesEveryNameOfTheSpec) {
-  OptionDef option;
-  option.name_spec = "name, n";
-  EXPECT_TRUE(FlagMatches("name", option));
-  EXPECT_TRUE(FlagMatches("n", option));
-  EXPECT_FALSE(FlagMatches("na", option));
-  EXPECT_FALSE(FlagMatches("", option));
-}
-
-TEST_F(HelpersTest, CompletionWordAndFlag) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string word;
-    std::string flag;
-  };
-  const Case cases[] = {
-      {{}, "", ""},
-      {{"ord"}, "ord", ""},
-      {{"--name"}, "", "name"},
-      {{"-n", "ord"}, "ord", "n"},
-      {{"--json", "x", "ord"}, "ord", "json"},
-  };
-  for (const Case& c : cases) {
-    CompletionRequest r = AutocompleteWordAndFlag(WordsLine(c.args, true));
-    EXPECT_TRUE(r.completing);
-    EXPECT_EQ(r.word, c.word);
-    EXPECT_EQ(r.flag, c.flag);
-  }
-  EXPECT_FALSE(AutocompleteWordAndFlag(WordsLine({"ord"}, false)).completing);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "plugin/commands/utils/env.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "hostsdk/plugin/plugin_context.h"
+#include "plugin/api/client.h"
+#include "support/fake_command_line.h"
+#include "support/temp_home_test.h"
+
+namespace lumora::commands {
+namespace {
+
+class NameArgumentTest : public testing::TempHomeTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_FALSE(i18n::InitWithDetected("en_US", "")); }
+};
+
+// The families read their name in three ways: topics and IAM service IDs
+// take the first positional argument, Kafka users only a lone one, and the
+// schema commands never look past a given `--name` and take an empty
+// positional argument as it stands.
+TEST_F(NameArgumentTest, EachRuleFindsTheNameWhereItsFamilyLooks) {
+  const NameRule first{.missing_id = "TOPIC_ARG_NAME_REQUIRED"};
+  const NameRule only{.missing_id = "KAFKAUSER_MISSING_ARG_NAME", .only_argument = true};
+  const NameRule schema_first{.missing_id = "SCHEMA_MISSING_ARG_NAME", .option_is_final = true};
+  const NameRule schema_only{.missing_id = "SCHEMA_MISSING_ARG_NAME", .only_argument = true, .option_is_final = true};
+  struct Case {
+    std::string title;
+    NameRule rule;
+    std::map<std::string, testing::FakeCommandLine::Value> options;
+    std::vector<std::string> args;
+    std::optional<std::string> name;  // none: FAILED with the rule's message
+  };
+  using Opts = std::map<std::string, testing::FakeCommandLine::Value>;
+  const Opts named = {{"name", std::string("opt")}};
+  const Opts empty_name = {{"name", std::string()}};
+  const Case cases[] = {
+      {"first: the option wins", first, named, {"a"}, "opt"},
+      {"first: the first of several arguments", first, {}, {"a", "b"}, "a"},
+      {"first: an empty option falls back to an argument", first, empty_name, {"a"}, "a"},
+      {"first: an empty argument is no name", first, {}, {""}, std::nullopt},
+      {"first: nothing at all", first, {}, {}, std::nullopt},
+      {"only: the option wins over several arguments", only, named, {"a", "b"}, "opt"},
+      {"only: a lone argument", only, {}, {"a"}, "a"},
+      {"only: several arguments are no name", only, {}, {"a", "b"}, std::nullopt},
+      {"only: an empty option falls back to a lone argument", only, empty_name, {"a"}, "a"},
+      {"only: an empty lone argument is no name", only, {}, {""}, std::nullopt},
+      {"schema: the option wins", schema_first, named, {"a"}, "opt"},
+      {"schema: the first of several arguments", schema_first, {}, {"a", "b"}, "a"},
+      {"schema: an empty option rules arguments out", schema_first, empty_name, {"a"}, std::nullopt},
+      {"schema: an empty argument is taken as given", schema_first, {}, {""}, ""},
+      {"schema, one argument: several are no name", schema_only, {}, {"a", "b"}, std::nullopt},
+      {"schema, one argument: a lone one", schema_only, {}, {"a"}, "a"},
+  };
+  UseConfigHome();
+  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
+  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
+  const std::optional<nlohmann::json> no_orvis;
+  const CommandDef row;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::istringstream in;
+    std::ostringstream out, err;
+    auto ui = hostsdk::terminal::NewUI(in, out, err);
+    const testing::FakeCommandLine line("x", c.options, c.args);
+    Config config;
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config};
+    EXPECT_EQ(RequireName(env, c.rule), c.name);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
+  }
+}
+
+}  // namespace
+}  // namespace lumora::commands
