@@ -47,20 +47,23 @@ inline std::string UsageText() {
   size_t column = text.size();
   for (const OptionDoc& option : kOptionDocs) {
     if (option.name == "--help") continue;
-    std::string item = " [" + std::string(option.name);
-    if (!option.argument.empty()) item += " " + std::string(option.argument);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about a
+    // literal plus a std::string here.
+    std::string item = " [";
+    item.append(option.name);
+    if (!option.argument.empty()) item.append(" ").append(option.argument);
     item += "]";
     if (option.repeatable) item += "...";
     if (column + item.size() > 80) {
-      text += "\n" + indent;
+      text.append("\n").append(indent);
       column = indent.size();
     }
     text += item;
     column += item.size();
   }
-  return text +
-         "\nPrints its base URL on the first line of standard output and serves until\n"
-         "interrupted. PORT 0 picks a free port.\n";
+  return text.append(
+      "\nPrints its base URL on the first line of standard output and serves until\n"
+      "interrupted. PORT 0 picks a free port.\n");
 }
 
 }  // namespace lumora::sandbox

@@ -105,28 +105,28 @@ std::string_view Trim(std::string_view s) {
 }
 
 // A catalogue text whose lines were laid out for a terminal help screen:
-// every line break is kept as a break; lines indented by three tabs (the
-// lists of valid configuration keys) become an indented block.
+// every line break is kept as a break, and the lines indented by three tabs
+// (the lists of valid configuration keys) become one filled, comma-separated
+// line, which reads better than a column inside an option's paragraph.
 void WriteText(std::ostream& out, std::string_view text) {
-  bool first = true;
-  bool in_block = false;
+  std::vector<std::string> lines;
+  bool listing = false;
   for (std::string_view raw : Lines(text)) {
     const bool listed = raw.substr(0, 3) == "\t\t\t";
     std::string_view line = Trim(raw);
     if (line.empty()) continue;
-    if (listed && !in_block) {
-      out << ".RS 4\n";
-      in_block = true;
-    } else if (!listed && in_block) {
-      out << ".RE\n";
-      in_block = false;
-    } else if (!first) {
-      out << ".br\n";
+    if (listed && listing) {
+      lines.back() += ", ";
+      lines.back() += line;
+    } else {
+      lines.emplace_back(line);
     }
-    out << Escape(line) << "\n";
-    first = false;
+    listing = listed;
   }
-  if (in_block) out << ".RE\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out << ".br\n";
+    out << Escape(lines[i]) << "\n";
+  }
 }
 
 std::string OptionTag(const OptionDef& option) {
@@ -314,8 +314,8 @@ void WritePluginPage(std::ostream& out, const std::string& date) {
       {"\\fBORBCTL_HOME\\fR",
        "The private platform CLI's configuration directory (orbctl.json and config.json); default ~/.orbctl."},
       {"\\fBORBCTL_TRACE\\fR",
-       "When set, the diagnostic log of the commands with a \\-\\-trace option goes to the trace log, at level "
-       "info unless \\-\\-trace gives one."},
+       "When set, the diagnostic log of the commands with a --trace option goes to the trace log, at level "
+       "info unless --trace gives one."},
       {"\\fBKUBECONFIG\\fR",
        "The Kubernetes configuration file used by init and zones on the private platform; default ~/.kube/config."},
       {"\\fBHTTP_PROXY\\fR, \\fBHTTPS_PROXY\\fR, \\fBNO_PROXY\\fR",
@@ -343,10 +343,9 @@ void WritePluginPage(std::ostream& out, const std::string& date) {
       {"trace log file",
        "Appended to when the trace setting is a path (NVCLOUD_TRACE or the host configuration)."},
       {"command output files",
-       "Written only where a command is told to: the certificate of certificates (\\-\\-file), the signed "
-       "certificate of sign\\-clientauth\\-csr (\\-\\-out), the archive of schemas\\-export (\\-\\-file, default "
-       "schemas.zip) and the configuration of the connector\\-config commands (\\-\\-file). An existing file is "
-       "replaced only with \\-\\-force."},
+       "The commands that produce a file write it to the path their option gives: certificates (--file), "
+       "sign-clientauth-csr (--out), schemas-export (--file) and the connector-config commands (--file); the "
+       "option texts above give the default names. An existing file is replaced only with --force."},
   });
   out << ".SH SEE ALSO\n\\fBlumora\\-sandbox\\fR(1)\n";
 }
@@ -384,7 +383,7 @@ void WriteSandboxPage(std::ostream& out, const std::string& date) {
   }
   out << ".SH EXIT STATUS\n";
   WriteEntries(out, {
-      {"0", "Stopped by a signal after serving, or \\-\\-help."},
+      {"0", "Stopped by a signal after serving, or --help."},
       {"1", "The listener could not be started."},
       {"2", "An option was not understood."},
   });
