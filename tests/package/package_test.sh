@@ -78,8 +78,9 @@ for cloud in "" nvcloud staging; do
 done
 
 # 5. One command against the installed sandbox, logged in through the
-# stand-in host CLI.
-"$root/usr/bin/lumora-sandbox" --listen 127.0.0.1:0 >"$scratch/sandbox.out" 2>"$scratch/sandbox.err" </dev/null &
+# stand-in host CLI. One page holds every topic, so no prompt waits for an
+# answer.
+"$root/usr/bin/lumora-sandbox" --listen 127.0.0.1:0 --per-page 1000 >"$scratch/sandbox.out" 2>"$scratch/sandbox.err" </dev/null &
 sandbox_pid=$!
 url=""
 for _ in $(seq 1 100); do
@@ -104,12 +105,13 @@ LUMORA_BIN="$installed" "$source/scripts/nvcloud" lm init --instance-name lumora
   fail "installed lumora init failed: $(cat "$scratch/init.out")"
 for which in installed built; do
   status=0
-  LUMORA_BIN=${!which} "$source/scripts/nvcloud" lm topics >"$scratch/topics.$which.out" 2>"$scratch/topics.$which.err" ||
+  LUMORA_BIN=${!which} "$source/scripts/nvcloud" lm topics </dev/null >"$scratch/topics.$which.out" 2>"$scratch/topics.$which.err" ||
     status=$?
   [ $status -eq 0 ] || fail "$which topics exited $status: $(cat "$scratch/topics.$which.err")"
   [ ! -s "$scratch/topics.$which.err" ] || fail "$which topics wrote to standard error: $(cat "$scratch/topics.$which.err")"
 done
 [ "$(tail -n 1 "$scratch/topics.installed.out")" = "OK" ] || fail "installed topics did not end with OK: $(cat "$scratch/topics.installed.out")"
-grep -qx 'Topic name' "$scratch/topics.installed.out" || fail "installed topics printed no table: $(cat "$scratch/topics.installed.out")"
+# The table pads its one column with blanks.
+[ "$(head -n 1 "$scratch/topics.installed.out" | sed 's/ *$//')" = "Topic name" ] || fail "installed topics printed no table: $(cat "$scratch/topics.installed.out")"
 cmp "$scratch/topics.installed.out" "$scratch/topics.built.out" || fail "topics output of the installed binary differs"
 echo "topics against the installed sandbox: $(wc -l <"$scratch/topics.installed.out") lines, identical to the build tree's"
