@@ -4,19 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "sandbox/options.h"
 #include "sandbox/sandbox.h"
 #include "sandbox/server.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: lumora-sandbox [--listen HOST:PORT] [--tls] [--cert-out FILE]\n"
-    "                      [--seed demo|empty] [--topics N] [--brokers N]\n"
-    "                      [--auth public|private|none] [--token-lifetime SECONDS]\n"
-    "                      [--refresh-lifetime SECONDS] [--resource-id ID]...\n"
-    "                      [--apikey KEY] [--per-page N] [--threads N]\n"
-    "Prints its base URL on the first line of standard output and serves until\n"
-    "interrupted. PORT 0 picks a free port.\n";
+const std::string kUsage = lumora::sandbox::UsageText();
 
 bool ToInt(const std::string& text, long long* out) {
   char* end = nullptr;
@@ -27,7 +21,7 @@ bool ToInt(const std::string& text, long long* out) {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "lumora-sandbox: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "lumora-sandbox: %s\n%s", message.c_str(), kUsage.c_str());
   return 2;
 }
 
@@ -46,7 +40,7 @@ int main(int argc, char** argv) {
     std::string v;
     long long n = 0;
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(kUsage.c_str(), stdout);
       return 0;
     } else if (arg == "--tls") {
       server.tls = true;
