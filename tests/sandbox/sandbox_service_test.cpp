@@ -205,9 +205,19 @@ TEST_F(SandboxService, GroupsShowLagAndResetInEveryMode) {
   for (const auto& r : early) EXPECT_EQ(r["offset"], 0);
   json mid = reset(R"({"mode":"datetime","value":"2000-01-01T00:00:00.000Z"})");
   EXPECT_EQ(mid[0]["offset"], 0);
-  auto bad = Sandbox().CallAuthorized("PATCH", "/admin/consumergroups/inventory-sync",
-                                      R"({"mode":"datetime","value":"yesterday"})");
-  EXPECT_EQ(bad.status, 400);
+  // Dates are read leniently (either case of T and Z, days to 31, a leap
+  // second), but every field stays within its range.
+  for (const char* date : {"yesterday", "2000-00-10T00:00:00Z", "2000-13-10T00:00:00Z", "2000-01-32T00:00:00Z",
+                           "2000-01-10T00:00:00+24:00", "2000-01-10T00:00:00-01:60", "2000-01-10T00:00:00.Z"}) {
+    auto bad = Sandbox().CallAuthorized("PATCH", "/admin/consumergroups/inventory-sync",
+                                        std::string(R"({"mode":"datetime","value":")") + date + "\"}");
+    EXPECT_EQ(bad.status, 400) << date;
+  }
+  for (const char* date : {"2000-02-31t00:00:00z", "2000-01-10T23:59:60+23:59"}) {
+    auto good = Sandbox().CallAuthorized("PATCH", "/admin/consumergroups/inventory-sync",
+                                         std::string(R"({"mode":"datetime","value":")") + date + "\"}");
+    EXPECT_EQ(good.status, 200) << date;
+  }
   auto busy = Sandbox().CallAuthorized("PATCH", "/admin/consumergroups/order-service",
                                        R"({"mode":"latest","execute":true})");
   EXPECT_EQ(busy.status, 409);
