@@ -6,17 +6,13 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/lm_support.h"
-
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace lumora::testing {
 namespace {
@@ -97,19 +93,6 @@ struct Cluster {
 
 // ---- The runner. ----
 
-struct PrivateInitCase {
-  std::string title;
-  std::vector<std::string> args;  // after "init"
-  json cluster;
-  std::string stdin_text;
-  std::string out, err;
-  int status = 0;
-  std::vector<std::string> requests;  // "GET path [labelSelector]"
-  json stored;  // the whole store after the run; null: left as it was
-  std::function<void(TempHome&, EnvVars&, const std::string& kubeconfig)> prepare;
-  std::vector<FaultSpec> faults;
-};
-
 std::string Fill(std::string text, const std::string& base) {
   const std::string host = base.substr(base.find("://") + 3);
   for (const auto& [from, to] : {std::pair<std::string, std::string>{"{base}", base}, {"{host}", host}}) {
@@ -165,11 +148,6 @@ std::string KubeConfig(const std::string& server, const std::string& token, cons
          "contexts:\n- name: sandbox\n  context:\n    cluster: sandbox\n    user: me\n";
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path) << text;
-}
-
 const json kOldStore = {{"endpoints", {{"api-url", "https://old.example"}, {"clientauth-url", ""}, {"schema-reg-url", ""}}},
                         {"helm-release", "old"}, {"namespace", "old-ns"}, {"operator-based", false}};
 
@@ -179,37 +157,32 @@ json Stored(const std::string& ns, const std::string& release, bool op, const st
           {"helm-release", release}, {"namespace", ns}, {"operator-based", op}};
 }
 
-class InitPrivateE2E : public SandboxSuite {
+// The sandbox's Kubernetes API showing `cluster`.
+CaseSetup Kube(const json& cluster) {
+  return [cluster](const SandboxProcess& sb) {
+    ASSERT_EQ(sb.Call("POST", "/_sandbox/kube", FillJson(cluster, sb.BaseUrl()).dump()).status, 200);
+  };
+}
+
+// `init` with the case's options on the private CLI against `cluster`, over
+// the store an earlier init left, with the Kubernetes configuration
+// `orbctl login` writes unless the case lays another down. The requests read
+// as "GET path [labelSelector]"; the store after the run is the case's, or
+// the old one left as it was.
+E2ECase Init(const json& cluster, E2ECase c) {
+  c.args.insert(c.args.begin(), "init");
+  c.setup = c.setup ? Both(Kube(cluster), c.setup) : Kube(cluster);
+  c.cli = kPrivateCLI;
+  c.store = kOldStore;
+  c.files.emplace(".kube/config", KubeConfig("{base}", "{token}"));
+  if (c.stored.is_null()) c.stored = kOldStore;
+  c.journal_lines = Seen;
+  return c;
+}
+
+class InitPrivateE2E : public CaseSuite {
  protected:
   static void SetUpTestSuite() { StartShared({"--tls", "--cert-out", kCertPath, "--seed", "empty"}); }
-
-  void Check(const PrivateInitCase& c) {
-    SCOPED_TRACE(c.title);
-    auto& sb = Sandbox();
-    const std::string base = sb.BaseUrl();
-    sb.Reset("empty");
-    ASSERT_EQ(sb.Call("POST", "/_sandbox/kube", FillJson(c.cluster, base).dump()).status, 200);
-    sb.Settings({{"auth", "private"}});
-    TempHome home;
-    const IssuedToken token = LogInPrivate(home, sb);
-    home.WritePluginStore(kOldStore);
-    EnvVars env = home.Env();
-    const std::string kubeconfig = home.Dir() + "/.kube/config";
-    WriteText(kubeconfig, KubeConfig(base, token.access_token));
-    if (c.prepare) c.prepare(home, env, kubeconfig);
-    for (const auto& f : c.faults) sb.Fault(f);
-    sb.ClearJournal();
-    std::vector<std::string> args{"init"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult r = RunLumora(args, env, c.stdin_text);
-    EXPECT_EQ(r.stdout_text, Fill(c.out, base));
-    EXPECT_EQ(r.stderr_text, Fill(c.err, base));
-    EXPECT_EQ(r.exit_status, c.status);
-    std::vector<std::string> want;
-    for (const auto& q : c.requests) want.push_back(Fill(q, base));
-    EXPECT_EQ(Seen(sb.Journal()), want);
-    EXPECT_EQ(home.ReadPluginStore(), c.stored.is_null() ? kOldStore : FillJson(c.stored, base));
-  }
 };
 
 // The two-column result table as the terminal UI prints it: empty headers,
@@ -286,9 +259,9 @@ TEST_F(InitPrivateE2E, OperatorBasedOnRoutes) {
   const std::string apicurio = OpB("prod") + ",app.kubernetes.io/name=apicurio-registry,";
   const std::string cr = "GET /apis/lumora.norvane.com/v1beta1/namespaces/kafka/lumoras/prod";
   const std::string tessel = "app.kubernetes.io/name=norvane-integration-navrel";
-  const PrivateInitCase cases[] = {
-      {.title = "both schema registries: the second choice stores the Lumora Schema Registry",
-       .cluster = both.d, .stdin_text = "2\n",
+  const E2ECase cases[] = {
+      Init(both.d, {.title = "both schema registries: the second choice stores the Lumora Schema Registry",
+       .stdin_text = "2\n",
        .out = "\nSelect a schema registry service:\n1. Apicurio Registry\n2. Lumora Schema Registry (deprecated)\n"
               "Enter a number> 2\n" +
               Table({{"Orvis Common Services endpoint:", "{base}"}, {"Namespace:", "kafka"}, {"Name:", "prod"},
@@ -301,9 +274,8 @@ TEST_F(InitPrivateE2E, OperatorBasedOnRoutes) {
                     Routes("default", tessel), Routes("kafka", admin + kIam), kLiveness, cr,
                     Routes("kafka", sr + kIam), Routes("kafka", apicurio + kIam), Routes("kafka", apicurio + kAnon),
                     Routes("kafka", OpB("prod"))},
-       .stored = Stored("kafka", "prod", true, "{base}", "https://sr.apps.example")},
-      {.title = "admin routes only under the anonymous label: the TLS route wins, the registry is the admin API",
-       .cluster = anonymous.d,
+       .stored = Stored("kafka", "prod", true, "{base}", "https://sr.apps.example")}),
+      Init(anonymous.d, {.title = "admin routes only under the anonymous label: the TLS route wins, the registry is the admin API",
        .out = Table({{"Orvis Common Services endpoint:", "{base}"}, {"Namespace:", "kafka"}, {"Name:", "prod"},
                      {"Norvane Tessel for Integration UI address:", kTesselNone},
                      {"Lumora API endpoint:", "{base}"}, {"Lumora API status:", "OK"}}) + "OK\n",
@@ -313,18 +285,17 @@ TEST_F(InitPrivateE2E, OperatorBasedOnRoutes) {
                     Routes("kafka", sr + kIam), Routes("kafka", sr + kAnon), Routes("kafka", sr + kNoAuth),
                     Routes("kafka", apicurio + kIam), Routes("kafka", apicurio + kAnon),
                     Routes("kafka", apicurio + kNoAuth), Routes("kafka", OpB("prod"))},
-       .stored = Stored("kafka", "prod", true, "{base}", "{base}")},
-      {.title = "no admin route under any label",
-       .args = {"--namespace", "kafka"}, .cluster = no_admin.d,
-       .out = Table({{"Orvis Common Services endpoint:", "{base}"}, {"Namespace:", "kafka"}, {"Name:", "prod"},
+       .stored = Stored("kafka", "prod", true, "{base}", "{base}")}),
+      Init(no_admin.d, {.title = "no admin route under any label",
+       .args = {"--namespace", "kafka"}, .out = Table({{"Orvis Common Services endpoint:", "{base}"}, {"Namespace:", "kafka"}, {"Name:", "prod"},
                      {"Norvane Tessel for Integration UI address:", kTesselNone}}),
        .err = kFailed + "No OpenShift routes for Lumora component 'Admin API' could be found with appropriate "
                         "authentication mechanisms found. Please verify your Lumora installation\n\n",
        .status = 1,
        .requests = {StsHelm("kafka"), StsOperator("kafka"), kGroups, Routes("kafka", tessel),
-                    Routes("kafka", admin + kIam), Routes("kafka", admin + kAnon), Routes("kafka", admin + kNoAuth)}},
+                    Routes("kafka", admin + kIam), Routes("kafka", admin + kAnon), Routes("kafka", admin + kNoAuth)}}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(InitPrivateE2E, HelmBased) {
@@ -368,27 +339,27 @@ TEST_F(InitPrivateE2E, HelmBased) {
     return a;
   };
 
-  const PrivateInitCase cases[] = {
-      {.title = "plain Kubernetes: node ports, one admin port, no client-auth endpoint",
-       .cluster = plain.d, .out = Table(node_port_rows("kafka", "")) + "OK\n",
+  const E2ECase cases[] = {
+      Init(plain.d, {.title = "plain Kubernetes: node ports, one admin port, no client-auth endpoint",
+       .out = Table(node_port_rows("kafka", "")) + "OK\n",
        .requests = concat({kNsList, StsHelm("kafka"), StsOperator("kafka"), kGroups}, node_port_tail),
-       .stored = Stored("kafka", "dev", false, "{base}", "{base}")},
-      {.title = "OpenShift without a domain: node ports, the second port is client auth",
-       .args = {"-n", "kafka"}, .cluster = openshift_nodeport.d, .out = Table(node_port_rows("kafka", "{base}")) + "OK\n",
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}")}),
+      Init(openshift_nodeport.d, {.title = "OpenShift without a domain: node ports, the second port is client auth",
+       .args = {"-n", "kafka"}, .out = Table(node_port_rows("kafka", "{base}")) + "OK\n",
        .requests = concat({StsHelm("kafka"), StsOperator("kafka"), kGroups, Maps("kafka", HelmB("dev") + ",component=essential")},
                           node_port_tail),
-       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "{base}")},
-      {.title = "OpenShift with a domain: routes",
-       .cluster = routes.d, .out = Table(with_bootstrap) + "OK\n", .requests = routes_requests,
-       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")},
-      {.title = "no router port: the failure is shown, the endpoints are still stored",
-       .cluster = routes_no_port.d, .out = Table(routes_rows) + "OK\n",
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "{base}")}),
+      Init(routes.d, {.title = "OpenShift with a domain: routes",
+       .out = Table(with_bootstrap) + "OK\n", .requests = routes_requests,
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")}),
+      Init(routes_no_port.d, {.title = "no router port: the failure is shown, the endpoints are still stored",
+       .out = Table(routes_rows) + "OK\n",
        .err = kFailed + "Parsing configuration option failed.\nNo port provided in the CLUSTER_ROUTER_HTTPS_PORT field "
                         "of the release configmap\n\n",
        .status = 1, .requests = routes_requests,
-       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")},
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(InitPrivateE2E, ChoosingAmongInstallations) {
@@ -408,30 +379,30 @@ TEST_F(InitPrivateE2E, ChoosingAmongInstallations) {
   all_then_b.insert(all_then_b.end(), in_b.begin(), in_b.end());
   std::vector<std::string> only_b = {StsHelm("b", "dev"), StsOperator("b", "dev")};
   only_b.insert(only_b.end(), in_b.begin(), in_b.end());
-  const PrivateInitCase cases[] = {
-      {.title = "same name in two namespaces: the answer picks the second by position",
-       .cluster = twins.d, .stdin_text = "2\n", .out = prompt + "2\n" + rows("b"), .requests = all_then_b,
-       .stored = Stored("b", "dev", false, "{base}", "{base}")},
-      {.title = "release name in two namespaces and nobody to ask",
-       .args = {"--helm-release", "dev"}, .cluster = twins.d, .out = prompt,
+  const E2ECase cases[] = {
+      Init(twins.d, {.title = "same name in two namespaces: the answer picks the second by position",
+       .stdin_text = "2\n", .out = prompt + "2\n" + rows("b"), .requests = all_then_b,
+       .stored = Stored("b", "dev", false, "{base}", "{base}")}),
+      Init(twins.d, {.title = "release name in two namespaces and nobody to ask",
+       .args = {"--helm-release", "dev"}, .out = prompt,
        .err = kFailed + "Selecting an instance failed:\nCould not read from input: EOF\n\n", .status = 1,
-       .requests = {kNsList, StsHelm("a", "dev"), StsOperator("a", "dev"), StsHelm("b", "dev"), StsOperator("b", "dev")}},
-      {.title = "release in the named namespace only",
-       .args = {"-n", "b", "-r", "dev"}, .cluster = twins.d, .out = rows("b"), .requests = only_b,
-       .stored = Stored("b", "dev", false, "{base}", "{base}")},
-      {.title = "no such release in the namespace",
-       .args = {"-n", "a", "-r", "x"}, .cluster = twins.d, .out = "",
+       .requests = {kNsList, StsHelm("a", "dev"), StsOperator("a", "dev"), StsHelm("b", "dev"), StsOperator("b", "dev")}}),
+      Init(twins.d, {.title = "release in the named namespace only",
+       .args = {"-n", "b", "-r", "dev"}, .out = rows("b"), .requests = only_b,
+       .stored = Stored("b", "dev", false, "{base}", "{base}")}),
+      Init(twins.d, {.title = "no such release in the namespace",
+       .args = {"-n", "a", "-r", "x"}, .out = "",
        .err = kFailed + "The namespace 'a' has no Lumora instance with release label 'x'.\n\n", .status = 1,
-       .requests = {StsHelm("a", "x"), StsOperator("a", "x")}},
-      {.title = "no namespace visible at all",
-       .cluster = Cluster().d, .out = "", .err = kFailed + "No Lumora instance could be found.\n\n", .status = 1,
-       .requests = {kNsList}},
-      {.title = "no installation anywhere",
-       .cluster = Cluster().Namespaces({"a"}).d, .out = "",
+       .requests = {StsHelm("a", "x"), StsOperator("a", "x")}}),
+      Init(Cluster().d, {.title = "no namespace visible at all",
+       .out = "", .err = kFailed + "No Lumora instance could be found.\n\n", .status = 1,
+       .requests = {kNsList}}),
+      Init(Cluster().Namespaces({"a"}).d, {.title = "no installation anywhere",
+       .out = "",
        .err = kFailed + "No Lumora instance could be found.\n\n", .status = 1,
-       .requests = {kNsList, StsHelm("a"), StsOperator("a")}},
+       .requests = {kNsList, StsHelm("a"), StsOperator("a")}}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(InitPrivateE2E, Failures) {
@@ -448,39 +419,37 @@ TEST_F(InitPrivateE2E, Failures) {
                    R"("message":"statefulsets.apps is forbidden: User \"me\" cannot list resource \"statefulsets\""})";
   const std::string kube_failure = kFailed + "Configuring Kubernetes client failed:\n";
   const std::string login = "\nYou may need to run 'orbctl login'\n\n";
-  const PrivateInitCase cases[] = {
-      {.title = "admin API down: nothing stored, no table",
-       .cluster = one.d, .out = "",
+  const E2ECase cases[] = {
+      Init(one.d, {.title = "admin API down: nothing stored, no table",
+       .setup = Faulted(down),
+       .out = "",
        .err = kFailed + "Lumora API request failed:\nError response from server. Status code: 50000. Injected failure\n\n",
        .status = 1,
        .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka"), kGroups, Maps("kafka", HelmB("dev") + ",component=proxy"),
-                    Services("kafka", HelmB("dev") + ",component=restproxy"), kLiveness},
-       .faults = {down}},
-      {.title = "every stateful set listing refused",
-       .cluster = one.d, .out = "",
+                    Services("kafka", HelmB("dev") + ",component=restproxy"), kLiveness}}),
+      Init(one.d, {.title = "every stateful set listing refused",
+       .setup = Faulted(forbidden),
+       .out = "",
        .err = kFailed + "Listing services failed:\nstatefulsets.apps is forbidden: User \"me\" cannot list resource "
                         "\"statefulsets\"" + login,
-       .status = 1, .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka")}, .faults = {forbidden}},
-      {.title = "the cluster refuses the token",
-       .cluster = one.d, .out = "", .err = kFailed + "Listing namespaces failed:\nUnauthorized" + login, .status = 1,
+       .status = 1, .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka")}}),
+      Init(one.d, {.title = "the cluster refuses the token",
+       .out = "", .err = kFailed + "Listing namespaces failed:\nUnauthorized" + login, .status = 1,
        .requests = {kNsList},
-       .prepare = [](TempHome&, EnvVars&, const std::string& kc) { WriteText(kc, KubeConfig(Sandbox().BaseUrl(), "wrong")); }},
-      {.title = "exec credential plugin: refused before any request",
-       .cluster = one.d, .out = "",
+       .files = {{".kube/config", KubeConfig("{base}", "wrong")}}}),
+      Init(one.d, {.title = "exec credential plugin: refused before any request",
+       .out = "",
        .err = kube_failure + "the Kubernetes user \"me\" needs an exec credential plugin, which is not supported; use a "
                              "configuration with a token or a client certificate" + login,
        .status = 1, .requests = {},
-       .prepare = [](TempHome&, EnvVars&, const std::string& kc) {
-         WriteText(kc, KubeConfig(Sandbox().BaseUrl(), "t", "    exec:\n      command: /tmp/anything\n"));
-       }},
-      {.title = "no home directory and no KUBECONFIG: the working directory is not searched",
-       .cluster = one.d, .out = "",
+       .files = {{".kube/config", KubeConfig("{base}", "t", "    exec:\n      command: /tmp/anything\n")}}}),
+      Init(one.d, {.title = "no home directory and no KUBECONFIG: the working directory is not searched",
+       .out = "",
        .err = kube_failure + "the home directory is not known, so the Kubernetes configuration cannot be found; set "
                              "KUBECONFIG to its path" + login,
        .status = 1, .requests = {},
-       .prepare = [](TempHome&, EnvVars& env, const std::string&) { env.erase("HOME"); }},
-      {.title = "KUBECONFIG names the file; the home's is not read",
-       .cluster = one.d,
+       .env = {{"HOME", kUnset}}}),
+      Init(one.d, {.title = "KUBECONFIG names the file; the home's is not read",
        .out = Table({{"Orvis Common Services endpoint:", "{base}"}, {"Namespace:", "kafka"}, {"Name:", "dev"},
                      {"Lumora API endpoint:", "{base}"}, {"Lumora API status:", "OK"},
                      {"Lumora UI address:", "https://127.0.0.1:31443"},
@@ -488,20 +457,16 @@ TEST_F(InitPrivateE2E, Failures) {
        .requests = {kNsList, StsHelm("kafka"), StsOperator("kafka"), kGroups, Maps("kafka", HelmB("dev") + ",component=proxy"),
                     Services("kafka", HelmB("dev") + ",component=restproxy"), kLiveness,
                     Services("kafka", HelmB("dev") + ",component=ui")},
-       .stored = Stored("kafka", "dev", false, "{base}", "{base}"),
-       .prepare = [](TempHome& home, EnvVars& env, const std::string& kc) {
-         std::filesystem::rename(kc, home.Dir() + "/elsewhere.yaml");
-         WriteText(kc, "not: [a kubeconfig");
-         env["KUBECONFIG"] = home.Dir() + "/elsewhere.yaml";
-       }},
-      {.title = "no platform endpoint",
-       .cluster = one.d, .out = "", .err = kFailed + "The Orvis Common Services endpoint could not be found." + login,
+       .files = {{"elsewhere.yaml", KubeConfig("{base}", "{token}")}, {".kube/config", "not: [a kubeconfig"}},
+       .env = {{"KUBECONFIG", "{home}/elsewhere.yaml"}},
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}")}),
+      Init(one.d, {.title = "no platform endpoint",
+       .out = "", .err = kFailed + "The Orvis Common Services endpoint could not be found." + login,
        .status = 1, .requests = {},
-       .prepare = [](TempHome& home, EnvVars&, const std::string&) {
-         home.WriteOrbctlFiles({{"cluster-name", "sandbox"}}, {{"access-token", "x"}, {"SSLDisabled", true}});
-       }},
+       .files = {{".orbctl/orbctl.json", json{{"cluster-name", "sandbox"}}.dump(2) + "\n"},
+                 {".orbctl/config.json", json{{"access-token", "x"}, {"SSLDisabled", true}}.dump(2) + "\n"}}}),
   };
-  for (const auto& c : cases) Check(c);
+  for (const E2ECase& c : cases) Check(c);
 }
 
 }  // namespace

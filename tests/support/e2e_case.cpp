@@ -122,7 +122,13 @@ void CheckCase(SandboxProcess& sandbox, const E2ECase& given) {
     std::ofstream(file, std::ios::binary) << text;
   }
   EnvVars env = home.Env();
-  for (const auto& [name, value] : c.env) env[name] = value;
+  for (const auto& [name, value] : c.env) {
+    if (value == kUnset) {
+      env.erase(name);
+    } else {
+      env[name] = value;
+    }
+  }
   std::string cwd;
   if (!c.cwd.empty()) {
     cwd = home.Dir() + "/" + c.cwd;

@@ -36,6 +36,8 @@ namespace lumora::testing {
 inline const std::string kPublicCLI = "nvcloud";
 inline const std::string kPrivateCLI = "orbctl";
 inline const std::string kFailed = "FAILED\n";
+// An environment variable of a case that the run does not get at all.
+inline const std::string kUnset = "\x01unset";
 
 // The sandbox's state beyond the seed of the suite (Reset("empty") by
 // default); its own requests are left out of the journal.
@@ -67,7 +69,7 @@ struct E2ECase {
   std::string cwd{};
   // Files laid down before the run: path relative to the home, then text.
   std::map<std::string, std::string> files{};
-  // Variables over the home's environment.
+  // Variables over the home's environment; one given as kUnset is left out.
   EnvVars env{};
   // The whole plugin store after the run; null: not checked.
   nlohmann::json stored = nullptr;
