@@ -16,10 +16,10 @@ CommandDef GetGroupCommand(const std::string& ns, const std::string& cli);
 CommandDef GetGroupResetCommand(const std::string& ns, const std::string& cli);
 CommandDef GetGroupDeleteCommand(const std::string& ns, const std::string& cli);
 
-void RunGroups(CommandEnv& env);
-void RunGroup(CommandEnv& env);
-void RunGroupReset(CommandEnv& env);
-void RunGroupDelete(CommandEnv& env);
+Outcome RunGroups(CommandEnv& env);
+Outcome RunGroup(CommandEnv& env);
+Outcome RunGroupReset(CommandEnv& env);
+Outcome RunGroupDelete(CommandEnv& env);
 
 // Whether `text` is an RFC 3339 date-time: YYYY-MM-DDTHH:MM:SS, an optional
 // fraction of a second, then Z or a signed hh:mm offset; every field within

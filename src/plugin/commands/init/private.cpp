@@ -111,14 +111,18 @@ class PrivateInit {
               const kube::UnstructuredClient& custom)
       : cmd_(cmd), ui_(*cmd.ui), config_(config), kube_(kube), routes_(routes), custom_(custom),
         table_(ui_.Table({"", ""})), cli_(CLINameForCloud(cmd.context->CloudName())) {}
-  void Run();
+  Outcome Run();
 
  private:
   void Row(const std::string& id, const std::string& value) { table_->Add({T(id), value}); }
-  void Fail(const std::string& text) { ui_.Failed(text); }
-  void PrintAndFail(const std::string& text) {
+  Outcome Fail(const std::string& text) {
+    ui_.Failed(text);
+    return Outcome::Failed;
+  }
+  Outcome PrintAndFail(const std::string& text) {
     table_->Print();
     ui_.Failed(text);
+    return Outcome::Failed;
   }
   std::string APIFailure(const Error& e) { return T("API_REQUEST_FAILURE", {{"Error", e.message}}); }
 
@@ -128,7 +132,7 @@ class PrivateInit {
   // Routes mode, operator-based: the first route under the first
   // authentication label that has any.
   Expected<std::string> RouteUnderAuthLabels(const std::string& selector_without_auth);
-  void Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error);
+  Outcome Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error);
 
   InitCmd& cmd_;
   hostsdk::terminal::UI& ui_;
@@ -222,7 +226,7 @@ Expected<std::string> PrivateInit::RouteUnderAuthLabels(const std::string& selec
   return std::string();
 }
 
-void PrivateInit::Run() {
+Outcome PrivateInit::Run() {
   // 1. The platform's endpoint.
   const json* endpoint = nullptr;
   if (cmd_.orvis_config && cmd_.orvis_config->is_object()) {
@@ -246,9 +250,9 @@ void PrivateInit::Run() {
 
   // 3-5. The installation.
   std::vector<Release> found;
-  if (!FindReleases(namespaces, &found)) return;
+  if (!FindReleases(namespaces, &found)) return Outcome::Failed;
   auto chosen = ChooseRelease(std::move(found));
-  if (!chosen) return;
+  if (!chosen) return Outcome::Failed;
   config_.HelmRelease = chosen->name;
   config_.Namespace = chosen->ns;
   config_.OperatorBased = chosen->op;
@@ -457,28 +461,31 @@ void PrivateInit::Run() {
       }
     }
   }
-  Finish(routes_mode, bootstrap, bootstrap_error);
+  return Finish(routes_mode, bootstrap, bootstrap_error);
 }
 
-void PrivateInit::Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error) {
+Outcome PrivateInit::Finish(bool routes_mode, const std::string& bootstrap, const Status& bootstrap_error) {
   // A bootstrap address that cannot be worked out does not undo the rest:
-  // the admin endpoints are known and checked.
-  if (routes_mode && bootstrap_error) PrintAndFail(bootstrap_error->message);
+  // the admin endpoints are known and checked and are stored, but the run
+  // has reported a failure.
+  Outcome outcome = Outcome::Done;
+  if (routes_mode && bootstrap_error) outcome = PrintAndFail(bootstrap_error->message);
   if (!bootstrap.empty() && !bootstrap_error) Row("INIT_LM_BOOTSTRAP_ENDPOINT", bootstrap);
   table_->Print();
   ui_.Ok();
-  config_.StorePluginConfig();
+  config_.StorePluginConfig(cmd_.context->PluginConfig());
+  return outcome;
 }
 
 }  // namespace
 
-void InitCmd::RunForPrivate(Config& config) {
+Outcome InitCmd::RunForPrivate(Config& config) {
   if (!kube_client || !route_client || !unstructured_client) {
     ui->Failed(i18n::T("INIT_KUBECTL_FAILURE", {{"Error", "the Kubernetes clients were not created"},
                                                 {"CLI", CLINameForCloud(context->CloudName())}}));
-    return;
+    return Outcome::Failed;
   }
-  PrivateInit(*this, config, *kube_client, *route_client, *unstructured_client).Run();
+  return PrivateInit(*this, config, *kube_client, *route_client, *unstructured_client).Run();
 }
 
 }  // namespace lumora::commands

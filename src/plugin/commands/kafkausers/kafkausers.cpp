@@ -40,9 +40,10 @@ bool HasCode(const api::ServiceExpected<api::ServiceAnswer>& answer, const char*
   return !answer && answer.APIErr().Code == code;
 }
 
-void FailWith(CommandEnv& env, const Error& error, const std::string& meaning) {
+Outcome FailWith(CommandEnv& env, const Error& error, const std::string& meaning) {
   lmlog::Error(error.message);
   env.ui.Failed(T("API_REQUEST_FAILURE", {{"Error", error.message}}) + "\n" + meaning);
+  return Outcome::Failed;
 }
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
@@ -67,10 +68,11 @@ std::optional<std::string> UserName(CommandEnv& env) {
   return std::nullopt;
 }
 
-void ReportFailure(CommandEnv& env, const api::ServiceExpected<api::ServiceAnswer>& answer) {
+Outcome ReportFailure(CommandEnv& env, const api::ServiceExpected<api::ServiceAnswer>& answer) {
   lmlog::Error(answer.error().message);
   ReportAPIFailure(env, answer.error());
   if (HasCode(answer, "404")) env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+  return Outcome::Failed;
 }
 
 bool IsPatternType(const std::string& text) { return text == "literal" || text == "prefix"; }
@@ -138,14 +140,17 @@ std::optional<models::KafkauserWithConfig> CreationRequest(CommandEnv& env) {
 
 }  // namespace
 
-void RunKafkaUsers(CommandEnv& env) {
+Outcome RunKafkaUsers(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line, {{opt::kJson, BoolText(c.Json)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafkausers-list");
   lmlog::Infof("JSON output requested : %t", c.Json);
   const auto answer = api::kafkausers::List(env.client);
   if (!answer) return ReportFailure(env, answer);
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer);
   if (!users) return ReportAPIFailure(env, users.error());
   const std::vector<models::KafkauserListItem>& items = models::Items(*users);
@@ -160,27 +165,32 @@ void RunKafkaUsers(CommandEnv& env) {
     table->Print();
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUser(CommandEnv& env) {
+Outcome RunKafkaUser(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kJson, BoolText(c.Json)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafkausers");
   const auto name = UserName(env);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Kafkauser name to get : %s", *name);
   lmlog::Infof("JSON output requested : %t", c.Json);
   const auto answer = api::kafkausers::Get(env.client, *name);
   if (!answer) return ReportFailure(env, answer);
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUserCreate(CommandEnv& env) {
+Outcome RunKafkaUserCreate(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName},
@@ -198,7 +208,7 @@ void RunKafkaUserCreate(CommandEnv& env) {
                   {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafka-user-create");
   const auto request = CreationRequest(env);
-  if (!request) return;
+  if (!request) return Outcome::Failed;
   const auto answer = api::kafkausers::CreateWithConfig(env.client, *request);
   if (!answer) {
     // One failure, told by what the service's code means; nothing else
@@ -214,24 +224,30 @@ void RunKafkaUserCreate(CommandEnv& env) {
     }
     return FailWith(env, answer.error(), meaning);
   }
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Print("");
   env.ui.Print(T("KAFKAUSER_CREATE_OK", {{"Name", EntityNameColor(request->Name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUserDelete(CommandEnv& env) {
+Outcome RunKafkaUserDelete(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kForce, BoolText(c.Force)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafka-user-delete");
   const auto name = UserName(env);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Kafkauser name to remove : %s", *name);
-  if (!ConfirmOrForce(env, T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}}), "KAFKAUSER_DELETE_CANCELED")) return;
+  if (!ConfirmOrForce(env, T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}}), "KAFKAUSER_DELETE_CANCELED")) {
+    return Outcome::Done;
+  }
   const auto deleted = api::kafkausers::Delete(env.client, *name);
   if (!deleted) {
     lmlog::Error(deleted.error().message);
@@ -239,6 +255,7 @@ void RunKafkaUserDelete(CommandEnv& env) {
   }
   env.ui.Print(T("KAFKAUSER_DELETE_COMPLETE", {{"Name", *name}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands
