@@ -4,7 +4,6 @@
 
 #include "plugin/app_help.h"
 #include "plugin/app_parser.h"
-#include "plugin/commands/utils/help.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/config/clouds.h"
 #include "plugin/dispatcher.h"
@@ -41,10 +40,9 @@ AppResult RunCommandApplication(hostsdk::PluginContext& ctx, LumoraPlugin& plugi
   app::AppOutcome outcome = app::ParseCommandApplication(spec, argv, std::cout, std::cerr);
   std::cout.flush();
   if (outcome.parse_error) return AppResult{true};
-  if (outcome.status != 0) EndRun(outcome.status);
-  commands::InstallCommandHelp(spec.commands, &app::CommandHelp);
-  if (outcome.line) Dispatch(ctx, plugin, spec.name, spec.commands, *outcome.line);
-  return AppResult{};
+  if (outcome.status != 0 || !outcome.line) return AppResult{false, outcome.status};
+  const Outcome run = Dispatch(ctx, plugin, spec.name, spec.commands, *outcome.line, &app::CommandHelp);
+  return AppResult{false, run == Outcome::Failed ? 1 : 0};
 }
 
 }  // namespace lumora

@@ -15,19 +15,18 @@ namespace lumora {
 
 class LumoraPlugin;
 
-// Ends the run with `status`: unwinds as a panic whose integer value the
-// plugin object turns into the exit status, after its final flush.
-[[noreturn]] void EndRun(int status);
-
 // `app_name` is the command application's name ("nvcloud lumora");
-// `commands` the table rows the application registered.
-void Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::string& app_name,
-              const std::vector<CommandDef>& commands, const CommandLine& line);
+// `commands` the table rows the application registered; `help_layout` lays
+// out a command's help for commands that show it. Returns how the run
+// ended: Failed after any reported failure, its own checks' included.
+Outcome Dispatch(hostsdk::PluginContext& context, LumoraPlugin& plugin, const std::string& app_name,
+                 const std::vector<CommandDef>& commands, const CommandLine& line,
+                 HelpLayout help_layout);
 
-// Returns only when a usable IAM access token is in the host configuration:
+// Done only when a usable IAM access token is in the host configuration:
 // an empty one, or an expired one that cannot be refreshed, prints
-// "INIT_NO_LOGIN" and ends the run with status 1.
-void CheckAndRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context);
+// "INIT_NO_LOGIN" and gives Failed.
+Outcome CheckAndRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context);
 
 // The resource controller's URL for an IAM endpoint: the first IAM host
 // label replaced by the resource controller's (both are build settings).

@@ -75,9 +75,7 @@ int LumoraPlugin::Run(hostsdk::PluginContext& context, const std::vector<std::st
   if (result.parse_error) return 1;
 
   FinalFlush();
-  // Commands report a failure through the UI and return; the host and
-  // scripts only see the status, so such a run must not end with 0.
-  return UI->FailureReported() ? 1 : 0;
+  return result.status;
 }
 
 }  // namespace lumora

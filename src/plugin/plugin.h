@@ -31,8 +31,8 @@ class LumoraPlugin : public hostsdk::Plugin {
   std::vector<CommandDef> TakeCommandTable(const std::string& cli_name);
 
   // Runs the command line and returns the exit status: 1 for a rejected
-  // command line or a run whose command reported a failure, the panic value
-  // (or 1) for a panic, else 0.
+  // command line or a run that ended Failed, 3 for an unknown command, the
+  // panic value (or 1) for a panic, else 0.
   int Run(hostsdk::PluginContext& context, const std::vector<std::string>& args) override;
 
  private:

@@ -62,7 +62,6 @@ class TerminalUI : public UI {
   }
 
   void Failed(std::string_view text) override {
-    failure_reported_ = true;
     if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
     err_out_ << EscapeControls(text) << '\n';
     if (!quiet_) err_out_ << '\n';
@@ -130,8 +129,6 @@ class TerminalUI : public UI {
 
   std::ostream& Writer() override { return out_; }
 
-  bool FailureReported() const override { return failure_reported_; }
-
  private:
   Expected<std::string> AskWith(std::string_view text, const PromptOptions& options) {
     std::string answer;
@@ -145,7 +142,6 @@ class TerminalUI : public UI {
   std::ostream& err_out_;
   int in_fd_;
   bool quiet_ = false;
-  bool failure_reported_ = false;
 };
 
 }  // namespace

@@ -50,10 +50,6 @@ class UI {
   virtual void Warn(std::string_view text) = 0;
   virtual std::ostream& Writer() = 0;
 
-  // Whether Failed was called during this run, so the plugin object can end
-  // such a run with status 1.
-  virtual bool FailureReported() const = 0;
-
 #define LUMORA_UI_FORMAT_OVERLOAD(Ret, Name)                          \
   template <class... A>                                               \
     requires(sizeof...(A) > 0)                                        \

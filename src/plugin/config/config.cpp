@@ -5,9 +5,6 @@
 namespace lumora {
 namespace {
 
-// The store of the last ReadPluginConfig, for StorePluginConfig.
-hostsdk::PluginConfig* g_last_store = nullptr;
-
 void LoadText(const hostsdk::PluginConfig& store, const char* key, std::string& field) {
   if (!store.Exists(key)) return;
   auto value = store.GetString(key);
@@ -52,8 +49,7 @@ void Config::LoadFromPluginConfig(const hostsdk::PluginConfig& store) {
   Endpoints.SchemaRegEndpoint = MemberOr(endpoints.value(), "schema-reg-url");
 }
 
-void Config::StorePluginConfig() const {
-  if (g_last_store == nullptr) return;
+void Config::StorePluginConfig(hostsdk::PluginConfig& store) const {
   nlohmann::json endpoints = {{"api-url", Endpoints.AdminAPIEndpoint},
                               {"schema-reg-url", Endpoints.SchemaRegEndpoint},
                               {"clientauth-url", Endpoints.ClientAuthEndpoint}};
@@ -64,7 +60,7 @@ void Config::StorePluginConfig() const {
       {"operator-based", OperatorBased},
   };
   for (const auto& [key, value] : settings) {
-    if (auto err = g_last_store->Set(key, value)) {
+    if (auto err = store.Set(key, value)) {
       WriteConfigDiagnostic(std::string("failed to save plugin configuration for '") + key +
                             "': " + err->message);
       return;
@@ -76,7 +72,6 @@ Expected<Config> ReadPluginConfig(const CommandLine& command_line, hostsdk::Plug
                                   bool merge_stored) {
   ::lumora::Config config;
   if (merge_stored) config.LoadFromPluginConfig(store);
-  g_last_store = &store;
   config.LoadFromContext(command_line);
   return config;
 }

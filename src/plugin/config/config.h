@@ -136,15 +136,13 @@ struct Config {
   // options not given keep their stored or default values.
   void LoadFromContext(const CommandLine& command_line);
 
-  // Writes Namespace, HelmRelease, Endpoints and OperatorBased to the store
-  // of the last ReadPluginConfig; stops with a diagnostic line at the first
-  // failure; does nothing when ReadPluginConfig has not run.
-  void StorePluginConfig() const;
+  // Writes Namespace, HelmRelease, Endpoints and OperatorBased to `store`;
+  // stops with a diagnostic line at the first failure.
+  void StorePluginConfig(hostsdk::PluginConfig& store) const;
 };
 
 // Defaults, then (when `merge_stored`, off only for init) the stored
-// settings, then the command line. The store is remembered for
-// StorePluginConfig and must outlive the run.
+// settings, then the command line.
 // Whether the option (long name) fills a field of Config, so that commands
 // can read it there.
 bool IsConfigOption(std::string_view name);

@@ -32,11 +32,9 @@ TEST_F(UITest, PrintWithoutArgumentsIsNotAFormat) {
 }
 
 TEST_F(UITest, FailedWritesHeaderMessageAndBlankLineToErrorStream) {
-  EXPECT_FALSE(ui_->FailureReported());
   ui_->Failed("Topic '%s' not found", "t1");
   EXPECT_EQ(err_.str(), "FAILED\nTopic 't1' not found\n\n");
   EXPECT_EQ(out_.str(), "");
-  EXPECT_TRUE(ui_->FailureReported());
 }
 
 TEST_F(UITest, QuietKeepsOnlyPrintSayAndFailureMessage) {
@@ -50,7 +48,6 @@ TEST_F(UITest, QuietKeepsOnlyPrintSayAndFailureMessage) {
   ui_->Failed("f");
   EXPECT_EQ(out_.str(), "p\n");
   EXPECT_EQ(err_.str(), "f\n");
-  EXPECT_TRUE(ui_->FailureReported());
 }
 
 TEST_F(UITest, OutputRolesInColour) {

@@ -116,7 +116,7 @@ TEST_F(ConfigTest, StorePluginConfigWritesTheFourSettings) {
   c.HelmRelease = "rel";
   c.OperatorBased = true;
   c.Endpoints = {"https://admin", "https://auth", "https://schemas"};
-  c.StorePluginConfig();
+  c.StorePluginConfig(*store_);
   EXPECT_EQ(Read(Path()),
             "{\n  \"endpoints\": {\n    \"api-url\": \"https://admin\",\n"
             "    \"clientauth-url\": \"https://auth\",\n    \"schema-reg-url\": \"https://schemas\"\n"
@@ -131,7 +131,7 @@ TEST_F(ConfigTest, StorePluginConfigStopsAtFirstFailure) {
   ASSERT_FALSE(store_->Exists("namespace"));
   std::filesystem::remove_all(dir_ + "/plugins");
   ::testing::internal::CaptureStderr();
-  c.StorePluginConfig();
+  c.StorePluginConfig(*store_);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(err, ContainsRegex("^[0-9/]{10} [0-9:]{8} failed to save plugin configuration for "
                                  "'namespace': Unable to save plugin config: open "));

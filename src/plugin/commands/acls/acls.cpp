@@ -37,24 +37,25 @@ bool ResourceFilter(CommandEnv& env, api::ACLFilter& filter) {
 
 }  // namespace
 
-void RunACLs(CommandEnv& env) {
+Outcome RunACLs(CommandEnv& env) {
   const Config& config = env.config;
   if (!config.OperatorBased) return Fail(env, "v10_0_AND_LATER_COMMAND_SUPPORTED");
   if (!env.line.Args().empty()) {
     env.ui.Failed(T("INCORRECT_USAGE"));
-    if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-    return;
+    ShowHelp(env);
+    return Outcome::Failed;
   }
   api::ACLFilter filter;
-  if (!ResourceFilter(env, filter)) return;
+  if (!ResourceFilter(env, filter)) return Outcome::Failed;
   if (config.Match) filter.resource_pattern_type = "match";
   filter.principal = config.Principal;
   if (config.Json) {
     auto page = api::ACLs(env.client, true, filter, 1);
     if (!page) return ReportAPIFailure(env, page.error());
-    return env.ui.Print(page->text);
+    env.ui.Print(page->text);
+    return Outcome::Done;
   }
-  Paginate(
+  return Paginate(
       env, [&](int64_t page) { return api::ACLs(env.client, false, filter, page); },
       [&](const api::Page<models::ACLsResponse>& page, int64_t) {
         const std::vector<models::ACLBinding>& bindings = models::Items(page.value);

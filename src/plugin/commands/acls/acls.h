@@ -11,6 +11,6 @@ namespace lumora::commands {
 // The table rows of this family, each for the namespace and the CLI name.
 CommandDef GetACLsCommand(const std::string& ns, const std::string& cli);
 
-void RunACLs(CommandEnv& env);
+Outcome RunACLs(CommandEnv& env);
 
 }  // namespace lumora::commands

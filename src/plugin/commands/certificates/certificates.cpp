@@ -54,12 +54,11 @@ bool CheckFormat(CommandEnv& env, const std::string& format) {
   return true;
 }
 
-void ReportFileFailure(CommandEnv& env, const std::string& path, const Error& error, int error_number) {
+Outcome ReportFileFailure(CommandEnv& env, const std::string& path, const Error& error, int error_number) {
   if (error_number == EACCES || error_number == EPERM) {
-    Fail(env, "CERTS_PERMISSION_FAILURE", {{"Filename", path}});
-  } else {
-    Fail(env, "CERTS_FILE_FAILURE", {{"Filename", path}, {"Error", error.message}});
+    return Fail(env, "CERTS_PERMISSION_FAILURE", {{"Filename", path}});
   }
+  return Fail(env, "CERTS_FILE_FAILURE", {{"Filename", path}, {"Error", error.message}});
 }
 
 }  // namespace
@@ -118,13 +117,13 @@ std::string SignedCertificatePath(const std::string& absolute_input) {
   return (path.parent_path() / (name.substr(0, dot) + ".crt")).string();
 }
 
-void RunCertificates(CommandEnv& env) {
+Outcome RunCertificates(CommandEnv& env) {
   const Config& config = env.config;
   ConfigureTrace(config, env.line, {{opt::kFormat, config.Format}, {opt::kTrace, config.Trace}});
   lmlog::SetModule("certificates");
   const std::string format = ChooseFormat(config);
   lmlog::Infof("OperatorBased: %t", config.OperatorBased);
-  if (!CheckFormat(env, format)) return;
+  if (!CheckFormat(env, format)) return Outcome::Failed;
 
   std::string file = config.File;
   if (file.empty()) {
@@ -132,7 +131,7 @@ void RunCertificates(CommandEnv& env) {
     file = "lm-cert." + format;
   }
   const std::string path = PrepareFilePath(file, env.ui, config.Force);
-  if (path.empty()) return;
+  if (path.empty()) return Outcome::Failed;
   lmlog::Infof("Trace - Writing the certificate to %s", path);
 
   auto download = api::certificates::Get(env.client, format == "der" ? "pem" : format, config.OperatorBased);
@@ -159,9 +158,10 @@ void RunCertificates(CommandEnv& env) {
   }
   env.ui.Print(T("CERTS_DOWNLOADED_SUCCESSFULLY", {{"Filename", path}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSignClientAuthCSR(CommandEnv& env) {
+Outcome RunSignClientAuthCSR(CommandEnv& env) {
   const Config& config = env.config;
   // The API key is never written to any log.
   ConfigureTrace(config, env.line,
@@ -194,7 +194,7 @@ void RunSignClientAuthCSR(CommandEnv& env) {
   const bool to_stdout = out_path == "-";
   if (!to_stdout) {
     out_path = PrepareFilePath(out_path, env.ui, config.Force);
-    if (out_path.empty()) return;
+    if (out_path.empty()) return Outcome::Failed;
   }
 
   std::string csr;
@@ -226,13 +226,14 @@ void RunSignClientAuthCSR(CommandEnv& env) {
     if (!env.ui.Writer()) {
       return Fail(env, "SIGN_CSR_OUTFILE_WRITE_ERROR", {{"Filename", "-"}, {"Error", "write error"}});
     }
-    return;
+    return Outcome::Done;
   }
   if (Status failed = WriteOutputFile(out_path, output, 0600)) {
     return Fail(env, "SIGN_CSR_OUTFILE_WRITE_ERROR", {{"Filename", out_path}, {"Error", failed->message}});
   }
   env.ui.Print(T("SIGN_CSR_WRITTEN_SUCCESSFULLY", {{"Filename", out_path}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -15,8 +15,8 @@ namespace lumora::commands {
 CommandDef GetCertificatesCommand(const std::string& ns, const std::string& cli);
 CommandDef GetSignClientAuthCSRCommand(const std::string& ns, const std::string& cli);
 
-void RunCertificates(CommandEnv& env);
-void RunSignClientAuthCSR(CommandEnv& env);
+Outcome RunCertificates(CommandEnv& env);
+Outcome RunSignClientAuthCSR(CommandEnv& env);
 
 // A PEM text's first block: its type ("CERTIFICATE") and decoded bytes.
 struct PemBlock {

@@ -47,12 +47,15 @@ std::optional<ConfigMap> ParseBrokerConfigs(CommandEnv& env) {
   return std::move(configs.value());
 }
 
-void ShowBrokerConfig(CommandEnv& env, int64_t id) {
+Outcome ShowBrokerConfig(CommandEnv& env, int64_t id) {
   const Config& config = env.config;
   // The full details are always asked for; --verbose only chooses columns.
   auto answer = api::GetBrokerConfig(env.client, id, config.Filter, true, config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (config.Json) return env.ui.Print(answer->text);
+  if (config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   std::vector<std::string> headers = {T("CLUSTER-CONFIG_NAME_HEADER"), T("CLUSTER-CONFIG_VALUE_HEADER")};
   if (config.Verbose) {
     headers.insert(headers.end(), {T("CLUSTER-CONFIG_SOURCE_HEADER"), T("CLUSTER-CONFIG_IS_DEFAULT_HEADER"),
@@ -72,14 +75,18 @@ void ShowBrokerConfig(CommandEnv& env, int64_t id) {
   }
   table->Print();
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void ShowClusterConfig(CommandEnv& env) {
+Outcome ShowClusterConfig(CommandEnv& env) {
   // The JSON form is built here from the decoded list, not the server's body.
   auto answer = api::GetClusterConfig(env.client, false);
   if (!answer) return ReportAPIFailure(env, answer.error());
   const models::List<models::ConfigDetail>& configs = answer->value.Configs;
-  if (env.config.Json) return env.ui.Print(models::EncodeText(configs));
+  if (env.config.Json) {
+    env.ui.Print(models::EncodeText(configs));
+    return Outcome::Done;
+  }
   if (!models::Items(configs).empty()) {
     env.ui.Print(T("CLUSTER-CONFIG_CONFIG_HEADER"));
     PrintConfigs(env.ui, models::Items(configs));
@@ -87,6 +94,7 @@ void ShowClusterConfig(CommandEnv& env) {
     env.ui.Print(T("CLUSTER-CONFIG_NO_OVERRIDES"));
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 // The user path first, then the client path; nothing after reporting.
@@ -127,15 +135,18 @@ std::optional<api::EntityPath> EntityPaths(CommandEnv& env) {
 
 }  // namespace
 
-void RunCluster(CommandEnv& env) {
+Outcome RunCluster(CommandEnv& env) {
   if (!env.line.Args().empty()) {
     env.ui.Failed(T("INCORRECT_USAGE"));
-    if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-    return;
+    ShowHelp(env);
+    return Outcome::Failed;
   }
   auto answer = api::GetCluster(env.client, env.config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (env.config.Json) return env.ui.Print(answer->text);
+  if (env.config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   const models::ClusterDetail& cluster = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -152,18 +163,25 @@ void RunCluster(CommandEnv& env) {
   }
   brokers->Print();
 
-  if (models::Items(cluster.Configs).empty()) return ui.Print(T("NO_DYNAMIC_CONFIGS"));
+  if (models::Items(cluster.Configs).empty()) {
+    ui.Print(T("NO_DYNAMIC_CONFIGS"));
+    return Outcome::Done;
+  }
   ui.Print(T("CLUSTER_CONFIGS_HEADER"));
   PrintConfigs(ui, models::Items(cluster.Configs));
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunBroker(CommandEnv& env) {
+Outcome RunBroker(CommandEnv& env) {
   auto id = RequireBrokerId(env);
-  if (!id) return;
+  if (!id) return Outcome::Failed;
   auto answer = api::GetBroker(env.client, *id, env.config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (env.config.Json) return env.ui.Print(answer->text);
+  if (env.config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   const models::BrokerDetail& broker = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -176,31 +194,36 @@ void RunBroker(CommandEnv& env) {
   ui.Print(T("BROKER_CONFIGS_HEADER"));
   PrintConfigs(ui, models::Items(broker.Configs));
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunBrokerConfig(CommandEnv& env) {
+Outcome RunBrokerConfig(CommandEnv& env) {
   auto id = RequireBrokerId(env);
-  if (!id) return;
+  if (!id) return Outcome::Failed;
   if (env.config.Configs.empty()) return ShowBrokerConfig(env, *id);
   auto configs = ParseBrokerConfigs(env);
-  if (!configs) return;
+  if (!configs) return Outcome::Failed;
   if (Status failed = api::UpdateBrokerConfig(env.client, *id, *configs, env.config.Default)) {
     return ReportAPIFailure(env, *failed);
   }
   env.ui.Print(T("BROKER_CONFIG-SET_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunClusterConfig(CommandEnv& env) {
+Outcome RunClusterConfig(CommandEnv& env) {
   const Config& config = env.config;
   if (config.Configs.empty()) return ShowClusterConfig(env);
   auto configs = ParseBrokerConfigs(env);
-  if (!configs) return;
+  if (!configs) return Outcome::Failed;
   Status failed;
   if (config.StaticConfigAllBrokers) {
     env.ui.Warn(T("CLUSTER-CONFIG_STATIC_CONFIG_ALL_BROKERS_WARNING"));
     Expected<bool> confirmed = env.ui.Confirm(T("CLUSTER-CONFIG_STATIC_CONFIG_ALL_BROKERS_CONFIRM"));
-    if (!confirmed || !*confirmed) return env.ui.Warn(T("CLUSTER-CONFIG_STATIC_CONFIG_ALL_BROKERS_CANCELED"));
+    if (!confirmed || !*confirmed) {
+      env.ui.Warn(T("CLUSTER-CONFIG_STATIC_CONFIG_ALL_BROKERS_CANCELED"));
+      return Outcome::Done;
+    }
     failed = api::UpdateStaticClusterConfig(env.client, *configs, config.Default);
   } else {
     failed = api::UpdateClusterConfig(env.client, *configs, config.Default);
@@ -208,20 +231,25 @@ void RunClusterConfig(CommandEnv& env) {
   if (failed) return ReportAPIFailure(env, *failed);
   env.ui.Print(T("CLUSTER-CONFIG_SET_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunEntityConfig(CommandEnv& env) {
+Outcome RunEntityConfig(CommandEnv& env) {
   const Config& config = env.config;
   auto paths = EntityPaths(env);
-  if (!paths) return;
+  if (!paths) return Outcome::Failed;
   if (config.Configs.empty()) {
     auto answer = api::GetEntityConfig(env.client, *paths, config.Json);
     if (!answer) return ReportAPIFailure(env, answer.error());
-    if (config.Json) return env.ui.Print(answer->text);
+    if (config.Json) {
+      env.ui.Print(answer->text);
+      return Outcome::Done;
+    }
     auto table = env.ui.Table({T("ENTITY-CONFIG_NAME_HEADER"), T("ENTITY-CONFIG_VALUE_HEADER")});
     for (const models::EntityConfigDetail& c : models::Items(answer->value)) table->Add({c.Name, c.Value});
     table->Print();
-    return env.ui.Ok();
+    env.ui.Ok();
+    return Outcome::Done;
   }
   Expected<ConfigMap> configs =
       ParseAndValidateConfigs(env.command.name, config.Configs, kEntityConfigKeys, config.Default, env.CLIName());
@@ -231,6 +259,7 @@ void RunEntityConfig(CommandEnv& env) {
   }
   env.ui.Print(T("ENTITY-CONFIG_SET_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

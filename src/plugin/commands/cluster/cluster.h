@@ -17,10 +17,10 @@ CommandDef GetBrokerCommand(const std::string& ns, const std::string& cli);
 CommandDef GetBrokerConfigCommand(const std::string& ns, const std::string& cli);
 CommandDef GetEntityConfigCommand(const std::string& ns, const std::string& cli);
 
-void RunCluster(CommandEnv& env);
-void RunBroker(CommandEnv& env);
-void RunBrokerConfig(CommandEnv& env);
-void RunClusterConfig(CommandEnv& env);
-void RunEntityConfig(CommandEnv& env);
+Outcome RunCluster(CommandEnv& env);
+Outcome RunBroker(CommandEnv& env);
+Outcome RunBrokerConfig(CommandEnv& env);
+Outcome RunClusterConfig(CommandEnv& env);
+Outcome RunEntityConfig(CommandEnv& env);
 
 }  // namespace lumora::commands

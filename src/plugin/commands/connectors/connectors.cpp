@@ -176,7 +176,7 @@ std::optional<Target> CheckFile(CommandEnv& env, const std::string& format) {
 // The file holds the queue manager's credentials: it is made 0600, written
 // beside its place and renamed over it, and a symbolic link there is
 // replaced, never written through. A device or a pipe is written into.
-void WriteFile(CommandEnv& env, const Target& target, const std::string& text) {
+Outcome WriteFile(CommandEnv& env, const Target& target, const std::string& text) {
   struct stat info {};
   const bool exists = ::lstat(target.absolute.c_str(), &info) == 0;
   int err = 0;
@@ -193,9 +193,10 @@ void WriteFile(CommandEnv& env, const Target& target, const std::string& text) {
   }
   env.ui.Print(T("CONNECTOR_CONFIGURATION_WRITTEN_SUCCESSFULLY", {{"Filename", target.absolute}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void Generate(CommandEnv& env, const Side& side) {
+Outcome Generate(CommandEnv& env, const Side& side) {
   StartTrace(env, side);
   const Config& c = env.config;
   const models::KormConnectorConfigRequest request = Request(c, side);
@@ -206,10 +207,11 @@ void Generate(CommandEnv& env, const Side& side) {
   if (!missing.empty()) {
     std::string text = T("CONNECTOR_KORM_MISSING_FLAGS") + "\n";
     for (const std::string& id : missing) text += T(id) + "\n";
-    return env.ui.Failed(text);
+    env.ui.Failed(text);
+    return Outcome::Failed;
   }
   const auto format = Format(env);
-  if (!format) return;
+  if (!format) return Outcome::Failed;
   const auto answer = side.sink ? api::CreateKormSinkConfig(env.client, request)
                                 : api::CreateKormSourceConfig(env.client, request);
   if (!answer) return ReportAPIFailure(env, answer.error());
@@ -219,17 +221,18 @@ void Generate(CommandEnv& env, const Side& side) {
     std::string_view shown = *text;
     if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
     env.ui.Print(shown);
-    return env.ui.Ok();
+    env.ui.Ok();
+    return Outcome::Done;
   }
   const auto target = CheckFile(env, *format);
-  if (!target) return;
-  WriteFile(env, *target, *text);
+  if (!target) return Outcome::Failed;
+  return WriteFile(env, *target, *text);
 }
 
 }  // namespace
 
-void RunConnectorConfigKormSink(CommandEnv& env) { Generate(env, kSink); }
+Outcome RunConnectorConfigKormSink(CommandEnv& env) { return Generate(env, kSink); }
 
-void RunConnectorConfigKormSource(CommandEnv& env) { Generate(env, kSource); }
+Outcome RunConnectorConfigKormSource(CommandEnv& env) { return Generate(env, kSource); }
 
 }  // namespace lumora::commands

@@ -15,7 +15,7 @@ namespace lumora::commands {
 CommandDef GetConnectorConfigKormSinkCommand(const std::string& ns, const std::string& cli);
 CommandDef GetConnectorConfigKormSourceCommand(const std::string& ns, const std::string& cli);
 
-void RunConnectorConfigKormSink(CommandEnv& env);
-void RunConnectorConfigKormSource(CommandEnv& env);
+Outcome RunConnectorConfigKormSink(CommandEnv& env);
+Outcome RunConnectorConfigKormSource(CommandEnv& env);
 
 }  // namespace lumora::commands

@@ -107,23 +107,30 @@ bool CompleteDestination(CommandEnv& env) {
   return completion.requested;
 }
 
-void RunGeoClusters(CommandEnv& env) {
+Outcome RunGeoClusters(CommandEnv& env) {
   auto clusters = api::GeoClusters(env.client, env.config.Json);
   if (!clusters) return ReportAPIFailure(env, clusters.error());
-  if (env.config.Json) return env.ui.Print(clusters->text);
+  if (env.config.Json) {
+    env.ui.Print(clusters->text);
+    return Outcome::Done;
+  }
   auto table = env.ui.Table({T("GEOCLUSTERS_TABLE_HEADER")});
   for (const std::string& id : models::Items(clusters->value)) table->Add({id});
   table->Print();
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoCluster(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
+Outcome RunGeoCluster(CommandEnv& env) {
+  if (CompleteDestination(env)) return Outcome::Done;
   auto id = RequireDestinationId(env);
-  if (!id) return;
+  if (!id) return Outcome::Failed;
   auto answer = api::GetGeoCluster(env.client, *id, env.config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (env.config.Json) return env.ui.Print(answer->text);
+  if (env.config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   const models::GeoClusterDetail& cluster = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -154,51 +161,65 @@ void RunGeoCluster(CommandEnv& env) {
   }
   topics->Print();
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoClusterAdd(CommandEnv& env) {
+Outcome RunGeoClusterAdd(CommandEnv& env) {
   const Config& config = env.config;
   Expected<api::CreatedId> created = MakeError("");
   if (config.OperatorBased) {
     auto connection = ConnectionFromOptions(env);
-    if (!connection) return;
+    if (!connection) return Outcome::Failed;
     created = api::AddGeoClusterConn(env.client, *connection, config.SkipSslValidation, config.Json);
   } else {
-    if (!CheckKeyOptions(env)) return;
+    if (!CheckKeyOptions(env)) return Outcome::Failed;
     created = api::AddGeoCluster(env.client, config.Name, config.RestApiUrl, config.RestApiKey,
                                  config.SkipSslValidation, config.Json);
   }
   if (!created) return ReportAPIFailure(env, created.error());
-  if (config.Json) return env.ui.Print(created->text);
+  if (config.Json) {
+    env.ui.Print(created->text);
+    return Outcome::Done;
+  }
   env.ui.Print(T("GEOCLUSTER-ADD_SUCCESS"), created->id);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoClusterRemove(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
+Outcome RunGeoClusterRemove(CommandEnv& env) {
+  if (CompleteDestination(env)) return Outcome::Done;
   auto id = RequireDestinationId(env);
-  if (!id) return;
+  if (!id) return Outcome::Failed;
   if (Status failed = api::RemoveGeoCluster(env.client, *id, env.config.Force)) return ReportAPIFailure(env, *failed);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoClusterAPIKey(CommandEnv& env) {
+Outcome RunGeoClusterAPIKey(CommandEnv& env) {
   if (env.config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
   auto key = api::GetGeoClusterApiKey(env.client, env.config.Name, env.config.Json);
   if (!key) return ReportAPIFailure(env, key.error());
-  if (env.config.Json) return env.ui.Print(key->text);
+  if (env.config.Json) {
+    env.ui.Print(key->text);
+    return Outcome::Done;
+  }
   const models::GeoClusterApiKeyResp& answer = key->value;
   env.ui.Print(T("GEOCLUSTER_APIKEY_SUCCESS"), answer.Name, env.CLIName(), answer.ApiAddress, answer.ApiKey);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoClusterConnect(CommandEnv& env) {
+Outcome RunGeoClusterConnect(CommandEnv& env) {
   if (!env.config.OperatorBased) return Fail(env, "v10_0_AND_LATER_COMMAND_SUPPORTED");
   auto connection = api::GetGeoClusterConn(env.client);
   if (!connection) return ReportAPIFailure(env, connection.error());
-  if (env.config.Json) return env.ui.Print(*connection);
+  if (env.config.Json) {
+    env.ui.Print(*connection);
+    return Outcome::Done;
+  }
   env.ui.Print(T("GEOCLUSTER-CONN_SUCCESS"), env.CLIName(), EncodeBase64Std(*connection));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -30,20 +30,20 @@ CommandDef GetGeoReplicatorDeleteCommand(const std::string& ns, const std::strin
 CommandDef GetGeoReplicatorTopicsAddCommand(const std::string& ns, const std::string& cli);
 CommandDef GetGeoReplicatorTopicsRemoveCommand(const std::string& ns, const std::string& cli);
 
-void RunGeoClusters(CommandEnv& env);
-void RunGeoCluster(CommandEnv& env);
-void RunGeoClusterAdd(CommandEnv& env);
-void RunGeoClusterRemove(CommandEnv& env);
-void RunGeoClusterAPIKey(CommandEnv& env);
-void RunGeoClusterConnect(CommandEnv& env);
+Outcome RunGeoClusters(CommandEnv& env);
+Outcome RunGeoCluster(CommandEnv& env);
+Outcome RunGeoClusterAdd(CommandEnv& env);
+Outcome RunGeoClusterRemove(CommandEnv& env);
+Outcome RunGeoClusterAPIKey(CommandEnv& env);
+Outcome RunGeoClusterConnect(CommandEnv& env);
 
-void RunGeoReplicatorCreate(CommandEnv& env);
-void RunGeoReplicatorRestart(CommandEnv& env);
-void RunGeoReplicatorPause(CommandEnv& env);
-void RunGeoReplicatorResume(CommandEnv& env);
-void RunGeoReplicatorDelete(CommandEnv& env);
-void RunGeoReplicatorTopicsAdd(CommandEnv& env);
-void RunGeoReplicatorTopicsRemove(CommandEnv& env);
+Outcome RunGeoReplicatorCreate(CommandEnv& env);
+Outcome RunGeoReplicatorRestart(CommandEnv& env);
+Outcome RunGeoReplicatorPause(CommandEnv& env);
+Outcome RunGeoReplicatorResume(CommandEnv& env);
+Outcome RunGeoReplicatorDelete(CommandEnv& env);
+Outcome RunGeoReplicatorTopicsAdd(CommandEnv& env);
+Outcome RunGeoReplicatorTopicsRemove(CommandEnv& env);
 
 // While the shell asks for candidates, offers destination ids after
 // --destination; true when this run was such a request.

@@ -38,17 +38,18 @@ bool CheckReplicatorOptions(CommandEnv& env) {
   return true;
 }
 
-void ChangeStatus(CommandEnv& env, const char* status, const char* success_id) {
-  if (!CheckReplicatorOptions(env)) return;
+Outcome ChangeStatus(CommandEnv& env, const char* status, const char* success_id) {
+  if (!CheckReplicatorOptions(env)) return Outcome::Failed;
   if (Status failed = api::UpdateGeoReplicatorStatus(env.client, env.config.Destination, env.config.Name, status)) {
     return ReportAPIFailure(env, *failed);
   }
   env.ui.Print(T(success_id));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void UpdateTopics(CommandEnv& env, const char* operation) {
-  if (!CheckReplicatorOptions(env) || !CheckTopics(env)) return;
+Outcome UpdateTopics(CommandEnv& env, const char* operation) {
+  if (!CheckReplicatorOptions(env) || !CheckTopics(env)) return Outcome::Failed;
   const Config& config = env.config;
   if (Status failed =
           api::UpdateGeoReplicatorTopics(env.client, config.Destination, config.Name, operation, config.Topics)) {
@@ -56,6 +57,7 @@ void UpdateTopics(CommandEnv& env, const char* operation) {
   }
   env.ui.Print(T("GEOREPLICATOR-TOPICS-UPDATE_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 // Destination ids after --destination, topic names after --topics.
@@ -70,17 +72,20 @@ bool CompleteCreate(CommandEnv& env) {
 
 }  // namespace
 
-void RunGeoReplicatorCreate(CommandEnv& env) {
-  if (CompleteCreate(env)) return;
+Outcome RunGeoReplicatorCreate(CommandEnv& env) {
+  if (CompleteCreate(env)) return Outcome::Done;
   const Config& config = env.config;
   if (config.Destination.empty()) return Fail(env, "GEOREPLICATOR_ARG_DESTINATION_REQUIRED");
-  if (!CheckTopics(env)) return;
+  if (!CheckTopics(env)) return Outcome::Failed;
   const std::string from = Lower(config.From);
   if (!from.empty() && from != "earliest" && from != "latest") return Fail(env, "GEOREPLICATOR_ARG_UNKNOWN_FROM");
   auto created = api::CreateGeoReplicator(env.client, config.Destination, config.Topics, config.Prefix, config.From,
                                           config.Json);
   if (!created) return ReportAPIFailure(env, created.error());
-  if (config.Json) return env.ui.Print(created->text);
+  if (config.Json) {
+    env.ui.Print(created->text);
+    return Outcome::Done;
+  }
   const models::GeoReplicatorDetail& replicator = created->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -98,26 +103,30 @@ void RunGeoReplicatorCreate(CommandEnv& env) {
   }
   topics->Print();
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoReplicatorRestart(CommandEnv& env) { ChangeStatus(env, "RESTART", "GEOREPLICATOR-RESTART_SUCCESS"); }
+Outcome RunGeoReplicatorRestart(CommandEnv& env) {
+  return ChangeStatus(env, "RESTART", "GEOREPLICATOR-RESTART_SUCCESS");
+}
 
-void RunGeoReplicatorPause(CommandEnv& env) { ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS"); }
+Outcome RunGeoReplicatorPause(CommandEnv& env) { return ChangeStatus(env, "PAUSED", "GEOREPLICATOR-PAUSE_SUCCESS"); }
 
-void RunGeoReplicatorResume(CommandEnv& env) { ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS"); }
+Outcome RunGeoReplicatorResume(CommandEnv& env) { return ChangeStatus(env, "RUNNING", "GEOREPLICATOR-RESUME_SUCCESS"); }
 
-void RunGeoReplicatorDelete(CommandEnv& env) {
-  if (CompleteDestination(env)) return;
-  if (!CheckReplicatorOptions(env)) return;
+Outcome RunGeoReplicatorDelete(CommandEnv& env) {
+  if (CompleteDestination(env)) return Outcome::Done;
+  if (!CheckReplicatorOptions(env)) return Outcome::Failed;
   if (Status failed = api::DeleteGeoReplicator(env.client, env.config.Destination, env.config.Name)) {
     return ReportAPIFailure(env, *failed);
   }
   env.ui.Print(T("GEOREPLICATOR-DELETE_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGeoReplicatorTopicsAdd(CommandEnv& env) { UpdateTopics(env, "ADD"); }
+Outcome RunGeoReplicatorTopicsAdd(CommandEnv& env) { return UpdateTopics(env, "ADD"); }
 
-void RunGeoReplicatorTopicsRemove(CommandEnv& env) { UpdateTopics(env, "REMOVE"); }
+Outcome RunGeoReplicatorTopicsRemove(CommandEnv& env) { return UpdateTopics(env, "REMOVE"); }
 
 }  // namespace lumora::commands

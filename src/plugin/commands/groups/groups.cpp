@@ -22,9 +22,10 @@ std::string GroupArgument(const CommandEnv& env) {
 }
 
 // A usage failure: the message, then the command's help.
-void FailWithHelp(CommandEnv& env, const std::string& message) {
+Outcome FailWithHelp(CommandEnv& env, const std::string& message) {
   env.ui.Failed(message);
-  if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
+  ShowHelp(env);
+  return Outcome::Failed;
 }
 
 // One row of the lag table; offsets stay text because an assigned
@@ -89,16 +90,16 @@ bool DecideExecute(CommandEnv& env, const std::string& group) {
 
 }  // namespace
 
-void RunGroups(CommandEnv& env) {
+Outcome RunGroups(CommandEnv& env) {
   const Config& config = env.config;
   if (!env.line.Args().empty()) return FailWithHelp(env, T("INCORRECT_USAGE"));
   if (config.Json) {
     auto page = api::Groups(env.client, true, config.Filter, 1);
     if (!page) return ReportAPIFailure(env, page.error());
     env.ui.Print(page->text);
-    return;
+    return Outcome::Done;
   }
-  Paginate(
+  return Paginate(
       env, [&](int64_t page) { return api::Groups(env.client, false, config.Filter, page); },
       [&](const api::Page<models::Groups>& page, int64_t page_number) {
         const std::vector<std::string>& ids = models::Items(page.value);
@@ -114,12 +115,15 @@ void RunGroups(CommandEnv& env) {
       });
 }
 
-void RunGroup(CommandEnv& env) {
+Outcome RunGroup(CommandEnv& env) {
   const std::string id = GroupArgument(env);
   if (id.empty()) return Fail(env, "GROUP_ARG_GROUP_REQUIRED");
   auto answer = api::GetGroup(env.client, id, env.config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (env.config.Json) return env.ui.Print(answer->text);
+  if (env.config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   const models::GroupDetail& group = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -138,9 +142,10 @@ void RunGroup(CommandEnv& env) {
   }
   lag->Print();
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGroupReset(CommandEnv& env) {
+Outcome RunGroupReset(CommandEnv& env) {
   const Config& config = env.config;
   const std::string id = GroupArgument(env);
   if (id.empty()) return FailWithHelp(env, T("GROUP_ARG_GROUP_REQUIRED"));
@@ -162,7 +167,10 @@ void RunGroupReset(CommandEnv& env) {
   auto answer = api::UpdateGroupOffsets(env.client, id, config.AllTopics ? "" : config.Topic, mode, config.Value,
                                         execute, config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (config.Json) return env.ui.Print(answer->text);
+  if (config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   if (!execute) env.ui.Print(T("GROUP_RESET_PREVIEW_WARNING"));
   auto table = env.ui.Table({T("GROUP_RESET_HDR_TOPIC"), T("GROUP_RESET_HDR_PARTITION"), T("GROUP_RESET_HDR_NEW_OFFSET")});
   for (const models::GroupOffsetResult& result : models::Items(answer->value)) {
@@ -170,17 +178,19 @@ void RunGroupReset(CommandEnv& env) {
   }
   table->Print();
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunGroupDelete(CommandEnv& env) {
+Outcome RunGroupDelete(CommandEnv& env) {
   const std::string id = GroupArgument(env);
   if (id.empty()) return FailWithHelp(env, T("GROUP_ARG_GROUP_REQUIRED"));
   if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("GROUP-DELETE_CONFIRM"), id), "GROUP-DELETE_CANCELED")) {
-    return;
+    return Outcome::Done;
   }
   if (Status failed = api::DeleteGroup(env.client, id)) return ReportAPIFailure(env, *failed);
   env.ui.Print(T("GROUP-DELETE_SUCCESS"), id);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

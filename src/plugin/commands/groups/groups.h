@@ -16,9 +16,9 @@ CommandDef GetGroupCommand(const std::string& ns, const std::string& cli);
 CommandDef GetGroupResetCommand(const std::string& ns, const std::string& cli);
 CommandDef GetGroupDeleteCommand(const std::string& ns, const std::string& cli);
 
-void RunGroups(CommandEnv& env);
-void RunGroup(CommandEnv& env);
-void RunGroupReset(CommandEnv& env);
-void RunGroupDelete(CommandEnv& env);
+Outcome RunGroups(CommandEnv& env);
+Outcome RunGroup(CommandEnv& env);
+Outcome RunGroupReset(CommandEnv& env);
+Outcome RunGroupDelete(CommandEnv& env);
 
 }  // namespace lumora::commands

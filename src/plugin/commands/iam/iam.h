@@ -19,10 +19,10 @@ CommandDef GetIAMServiceIDCommand(const std::string& ns, const std::string& cli)
 CommandDef GetIAMAddReleaseToTeamCommand(const std::string& ns, const std::string& cli);
 CommandDef GetIAMServiceIDCreateCommand(const std::string& ns, const std::string& cli);
 
-void RunIAMServiceIDs(CommandEnv& env);
-void RunIAMServiceID(CommandEnv& env);
-void RunIAMServiceIDCreate(CommandEnv& env);
-void RunIAMAddReleaseToTeam(CommandEnv& env);
+Outcome RunIAMServiceIDs(CommandEnv& env);
+Outcome RunIAMServiceID(CommandEnv& env);
+Outcome RunIAMServiceIDCreate(CommandEnv& env);
+Outcome RunIAMAddReleaseToTeam(CommandEnv& env);
 
 // What every IAM command takes from the platform configuration and the
 // stored settings.

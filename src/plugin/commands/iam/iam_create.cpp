@@ -67,7 +67,7 @@ Expected<std::vector<std::string>> SplitResourceList(const std::string& value, c
   return pieces;
 }
 
-void RunIAMServiceIDCreate(CommandEnv& env) {
+Outcome RunIAMServiceIDCreate(CommandEnv& env) {
   const Config& config = env.config;
   if (config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
   ConfigureTrace(config, env.line,
@@ -76,16 +76,16 @@ void RunIAMServiceIDCreate(CommandEnv& env) {
                   {opt::kGroup, config.Group}, {opt::kTxnid, config.Txnid}, {opt::kTrace, config.Trace}});
   lmlog::SetModule("IAMServiceIDCreate");
   std::optional<IAMScope> scope = ReadIAMScope(env);
-  if (!scope) return;
+  if (!scope) return Outcome::Failed;
   if (config.Namespace.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_NAMESPACE");
   if (config.HelmRelease.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_HELM_RELEASE");
   std::optional<std::string> name = RequireName(env, {.missing_id = "SERVICE_ID_NAME_REQUIRED"});
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const std::string role = Lower(config.Role);
   if (role.empty()) return Fail(env, "IAM-SERVICE-ID-CREATE_ARG_ROLE_REQUIRED");
   // Exactly one role word: a text holding several would grant no role.
   if (!IsRoleWord(role)) {
-    return env.ui.Failed(hostsdk::terminal::Sprintf(T("IAM-SERVICE-ID-CREATE_ARG_UNKNOWN_ROLE"), config.Role));
+    return Failed(env, hostsdk::terminal::Sprintf(T("IAM-SERVICE-ID-CREATE_ARG_UNKNOWN_ROLE"), config.Role));
   }
   ResourceGrant grants[] = {
       {"topic", config.AllTopics, config.Topic, {}, "IAM-SERVICE-ID-CREATE_MULTI_TOPIC_ARGS_SUPPLIED",
@@ -100,7 +100,7 @@ void RunIAMServiceIDCreate(CommandEnv& env) {
     if (grants[i].all) continue;
     // An empty piece would be a policy without a resource: all of them.
     auto names = SplitResourceList(grants[i].option, options[i]);
-    if (!names) return env.ui.Failed(names.error().message);
+    if (!names) return Failed(env, names.error().message);
     grants[i].names = std::move(names.value());
   }
 
@@ -116,17 +116,17 @@ void RunIAMServiceIDCreate(CommandEnv& env) {
   lmlog::Infof("Successfully created Service ID: %s", uuid);
   env.ui.Print(T("IAM-SERVICE-ID-CREATE_SERVICE-ID-CREATED"), created->Entity.Name);
 
-  if (!CreatePolicy(env, *scope, uuid, "cluster", "", role)) return;
+  if (!CreatePolicy(env, *scope, uuid, "cluster", "", role)) return Outcome::Failed;
   env.ui.Print(T("IAM-SERVICE-ID-CREATE_POLICY-CREATED-CLUSTER"));
   lmlog::Infof("cfg.AllTopics %t    cfg.Topic: %s", config.AllTopics, config.Topic);
-  if (!Grant(env, *scope, uuid, role, grants[0])) return;
+  if (!Grant(env, *scope, uuid, role, grants[0])) return Outcome::Failed;
   lmlog::Infof("cfg.AllGroups %t    cfg.Group: %s", config.AllGroups, config.Group);
-  if (!Grant(env, *scope, uuid, role, grants[1])) return;
+  if (!Grant(env, *scope, uuid, role, grants[1])) return Outcome::Failed;
   lmlog::Infof("cfg.AllTxnids %t    cfg.Txnid: %s", config.AllTxnids, config.Txnid);
-  if (!Grant(env, *scope, uuid, role, grants[2])) return;
+  if (!Grant(env, *scope, uuid, role, grants[2])) return Outcome::Failed;
   lmlog::Infof("cfg.AllSchemas %t", config.AllSchemas);
   if (config.AllSchemas) {
-    if (!CreatePolicy(env, *scope, uuid, "schema", "", role)) return;
+    if (!CreatePolicy(env, *scope, uuid, "schema", "", role)) return Outcome::Failed;
     env.ui.Print(T("IAM-SERVICE-ID-CREATE_POLICY-CREATED-ALL-SCHEMAS"));
   }
 
@@ -143,9 +143,10 @@ void RunIAMServiceIDCreate(CommandEnv& env) {
   table->Add({T("IAM-CREATE-SERVICE-API-KEY_HDR_API-KEY"), key->Entity.APIKey});
   table->Print();
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunIAMAddReleaseToTeam(CommandEnv& env) {
+Outcome RunIAMAddReleaseToTeam(CommandEnv& env) {
   const Config& config = env.config;
   if (config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
   ConfigureTrace(config, env.line,
@@ -153,7 +154,7 @@ void RunIAMAddReleaseToTeam(CommandEnv& env) {
                   {opt::kTeam, config.Team}, {opt::kTrace, config.Trace}});
   lmlog::SetModule("IAMAddReleaseToTeam");
   std::optional<IAMScope> scope = ReadIAMScope(env);
-  if (!scope) return;
+  if (!scope) return Outcome::Failed;
   if (scope->access_token.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_ACCESS_TOKEN");
   if (config.Namespace.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_NAMESPACE");
   if (config.HelmRelease.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_NO_HELM_RELEASE");
@@ -181,11 +182,12 @@ void RunIAMAddReleaseToTeam(CommandEnv& env) {
     if (!added) {
       ReportAPIFailure(env, added.error());
       env.ui.Print(failure_note);
-      return;
+      return Outcome::Failed;
     }
   }
   env.ui.Print(T("IAM-ADD-RELEASE-TO-TEAM_SUCCESS"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

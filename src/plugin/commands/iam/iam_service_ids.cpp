@@ -162,12 +162,12 @@ std::optional<std::string> IAMChooseServiceID(const std::vector<models::IAMServi
   return ids[static_cast<size_t>(*index - 1)].Metadata.UUID;
 }
 
-void RunIAMServiceIDs(CommandEnv& env) {
+Outcome RunIAMServiceIDs(CommandEnv& env) {
   if (env.config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
   std::optional<IAMScope> scope = ReadIAMScope(env);
-  if (!scope) return;
+  if (!scope) return Outcome::Failed;
   std::optional<std::string> crn = ReleaseOf(env, *scope);
-  if (!crn) return;
+  if (!crn) return Outcome::Failed;
   const bool listed = ListPages(
       env, [&](int64_t page) { return api::iam::GetIAMServiceIDs(env.client, scope->endpoint, *crn, page, kPageSize); },
       [&](const std::vector<models::IAMServiceIDDetail>& items, int64_t page) {
@@ -181,17 +181,19 @@ void RunIAMServiceIDs(CommandEnv& env) {
         for (const auto& id : items) table->Add({id.Metadata.IAMID, id.Entity.Name, id.Entity.Description});
         table->Print();
       });
-  if (listed) env.ui.Ok();
+  if (!listed) return Outcome::Failed;
+  env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunIAMServiceID(CommandEnv& env) {
+Outcome RunIAMServiceID(CommandEnv& env) {
   if (env.config.OperatorBased) return Fail(env, "v10_0_COMMAND_NOT_SUPPORTED");
   std::optional<IAMScope> scope = ReadIAMScope(env);
-  if (!scope) return;
+  if (!scope) return Outcome::Failed;
   std::optional<std::string> crn = ReleaseOf(env, *scope);
-  if (!crn) return;
+  if (!crn) return Outcome::Failed;
   std::optional<std::string> name = RequireName(env, {.missing_id = "SERVICE_ID_NAME_REQUIRED"});
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   auto found = IAMServiceIDsFindByName(env.client, scope->endpoint, *name, *crn);
   if (!found) return ReportAPIFailure(env, found.error());
   if (found->empty()) return Fail(env, "IAM-SERVICE-ID_NOT_FOUND");
@@ -242,7 +244,9 @@ void RunIAMServiceID(CommandEnv& env) {
         for (const auto& key : items) table->Add({key.Metadata.UUID, key.Entity.Name, key.Entity.Description});
         table->Print();
       });
-  if (listed) env.ui.Ok();
+  if (!listed) return Outcome::Failed;
+  env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -22,72 +22,44 @@ std::vector<std::string> LumoraResourceIDs(const std::string& host_api_endpoint)
   return {LUMORA_RESOURCE_ID};
 }
 
-void InitCmd::Run(const CommandLine& command_line) {
-  auto config = ReadPluginConfig(command_line, context->PluginConfig(), false);
-  if (!config.ok()) {
-    ui->Failed(i18n::T("CONFIG_PROBLEM", {{"Error", config.error().message}}));
-    return;
-  }
-  if (IsPublicCloudName(context->CloudName())) {
-    RunForPublic(*config);
-  } else {
-    RunForPrivate(*config);
-  }
+Outcome InitCmd::Run(Config& config) {
+  if (IsPublicCloudName(context->CloudName())) return RunForPublic(config);
+  return RunForPrivate(config);
 }
 
-void InitCmd::RunForPublic(Config& config) {
-  if (!config.Endpoints.AdminAPIEndpoint.empty()) {
-    RunWithURL(config);
-  } else {
-    RunWithInstance(config);
-  }
+Outcome InitCmd::RunForPublic(Config& config) {
+  if (!config.Endpoints.AdminAPIEndpoint.empty()) return RunWithURL(config);
+  return RunWithInstance(config);
 }
 
-namespace {
-
-// Made by CreateKubernetesClients before init runs, handed to it by RunInit.
-struct KubernetesClients {
-  std::shared_ptr<api::kube::KubeClientSet> kube;
-  std::shared_ptr<api::kube::RouteClient> routes;
-  std::shared_ptr<api::kube::UnstructuredClient> unstructured;
-};
-
-KubernetesClients& Created() {
-  static KubernetesClients clients;
-  return clients;
-}
-
-}  // namespace
-
-Status CreateKubernetesClients() {
+Status CreateKubernetesClients(InstanceLookup& lookup) {
   auto kube = api::kube::GetKubeClientSet();
   if (!kube) return kube.error();
   auto routes = api::kube::GetOpenshiftRouteClientSet();
   if (!routes) return routes.error();
   auto unstructured = api::kube::GetUnstructuredClient();
   if (!unstructured) return unstructured.error();
-  Created() = {*kube, *routes, *unstructured};
+  lookup.kube = *kube;
+  lookup.routes = *routes;
+  lookup.unstructured = *unstructured;
   return std::nullopt;
 }
 
-void RunInit(const InitContext& lent, const CommandLine& line) {
+Outcome RunInit(CommandEnv& env) {
+  InstanceLookup& lookup = *env.instance_lookup;
   InitCmd cmd;
-  cmd.ui = &lent.ui;
-  cmd.context = &lent.context;
-  cmd.client_provider = lent.client_provider;
-  cmd.orvis_config = lent.orvis_config;
+  cmd.ui = &env.ui;
+  cmd.context = &env.context;
+  cmd.client_provider = lookup.client_provider;
+  cmd.orvis_config = env.orvis_config;
   // The Kubernetes exchanges come before the admin API client that would
   // otherwise install the trace log.
-  if (!IsPublicCloudName(lent.context.CloudName())) {
-    hostsdk::trace::SetLogger(hostsdk::trace::NewLogger(lent.context.Trace()));
-  }
-  cmd.kube_client = std::move(Created().kube);
-  cmd.route_client = std::move(Created().routes);
-  cmd.unstructured_client = std::move(Created().unstructured);
-  if (IsPublicCloudName(lent.context.CloudName())) {
-    cmd.rc_client = api::NewRCAPIClient(lent.context, lent.resource_controller_endpoint);
-  }
-  cmd.Run(line);
+  if (!env.IsPublic()) hostsdk::trace::SetLogger(hostsdk::trace::NewLogger(env.context.Trace()));
+  cmd.kube_client = std::move(lookup.kube);
+  cmd.route_client = std::move(lookup.routes);
+  cmd.unstructured_client = std::move(lookup.unstructured);
+  cmd.rc_client = std::move(lookup.rc_client);
+  return cmd.Run(env.config);
 }
 
 }  // namespace lumora::commands

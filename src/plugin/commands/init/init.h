@@ -1,6 +1,6 @@
 // `init`: finds the Lumora instance to administer and stores its admin API
-// endpoint for every later command. The dispatcher runs it after its own
-// init checks; it is the one command without a run function in the table.
+// endpoint for every later command. Its row asks the dispatcher for no stored
+// endpoint but for the clients that find an instance (kFindInstance).
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "hostsdk/plugin/plugin_context.h"
 #include "hostsdk/terminal/ui.h"
 #include "plugin/commands/command_def.h"
+#include "plugin/commands/utils/env.h"
 #include "plugin/api/client.h"
 #include "plugin/api/kube/kube_client.h"
 #include "plugin/api/public/rc_client.h"
@@ -28,25 +29,26 @@ CommandDef GetInitCommand(const std::string& ns, const std::string& cli);
 using APIClientProvider =
     std::function<std::unique_ptr<api::APIClient>(const Endpoints&, hostsdk::PluginContext&)>;
 
-// What the dispatcher lends to init for one run.
-struct InitContext {
-  hostsdk::terminal::UI& ui;
-  hostsdk::PluginContext& context;
-  // The private platform CLI's configuration map; absent on the public cloud.
-  const std::optional<nlohmann::json>& orvis_config;
+// The clients init finds an instance with, made by the dispatcher for a row
+// with kFindInstance and lent to the run.
+struct InstanceLookup {
   // Makes the admin API client for the endpoints init settles on.
   APIClientProvider client_provider;
-  // The resource controller's base URL (public cloud only, else empty).
-  std::string resource_controller_endpoint;
+  // Private platform only: the Kubernetes client set, the route client and
+  // the custom resource client of the user's Kubernetes configuration.
+  std::shared_ptr<api::kube::KubeClientSet> kube;
+  std::shared_ptr<api::kube::RouteClient> routes;
+  std::shared_ptr<api::kube::UnstructuredClient> unstructured;
+  // Public cloud only.
+  std::unique_ptr<api::RCAPIClient> rc_client;
 };
 
-void RunInit(const InitContext& lent, const CommandLine& line);
+Outcome RunInit(CommandEnv& env);
 
 // Creates, in this order, the Kubernetes client set, the route client and
 // the custom resource client of private init from the user's Kubernetes
-// configuration, and keeps them for RunInit; an error is shown as
-// "INIT_KUBECTL_FAILURE".
-Status CreateKubernetesClients();
+// configuration into `lookup`; an error is shown as "INIT_KUBECTL_FAILURE".
+Status CreateKubernetesClients(InstanceLookup& lookup);
 
 // The catalog resource ids asked for, in order: the production list, or
 // when the host's API endpoint names a staging ("stage") or test ("test")
@@ -68,13 +70,13 @@ class InitCmd {
   // Public world only.
   std::unique_ptr<api::RCAPIClient> rc_client;
 
-  void Run(const CommandLine& command_line);
+  Outcome Run(Config& config);
 
  private:
-  void RunForPublic(Config& config);
-  void RunForPrivate(Config& config);
-  void RunWithURL(Config& config);
-  void RunWithInstance(Config& config);
+  Outcome RunForPublic(Config& config);
+  Outcome RunForPrivate(Config& config);
+  Outcome RunWithURL(Config& config);
+  Outcome RunWithInstance(Config& config);
   bool CheckAlive(const std::string& url);
   Expected<std::vector<api::ServiceInstance>> GetServiceInstancesForPublic(const std::string& name);
   void PrintExtensions(const nlohmann::json& extensions);

@@ -146,7 +146,7 @@ class PrivateInit {
               const kube::UnstructuredClient& custom)
       : cmd_(cmd), ui_(*cmd.ui), config_(config), kube_(kube), routes_(routes), custom_(custom),
         table_(ui_.Table({"", ""})), cli_(CLINameForCloud(cmd.context->CloudName())) {}
-  void Run();
+  Outcome Run();
 
  private:
   void Row(const std::string& id, const std::string& value) { table_->Add({T(id), value}); }
@@ -177,7 +177,7 @@ class PrivateInit {
   Status OperatorRegistry(const std::string& basic, Discovered& found);
   void OperatorBootstrap(const std::string& basic, Discovered& found);
   void HelmRoutesBootstrap(const std::string& basic, Discovered& found);
-  void Report(const Discovered& found);
+  Outcome Report(const Discovered& found);
 
   InitCmd& cmd_;
   hostsdk::terminal::UI& ui_;
@@ -271,11 +271,11 @@ Expected<std::string> PrivateInit::RouteUnderAuthLabels(const std::string& selec
   return std::string();
 }
 
-void PrivateInit::Run() {
+Outcome PrivateInit::Run() {
   std::optional<Installation> in = Locate();
-  if (!in) return;
+  if (!in) return Outcome::Failed;
   if (!in->routes_mode) return Report(NodePorts(*in));
-  Report(in->op ? OperatorRoutes(*in) : HelmRoutes(*in));
+  return Report(in->op ? OperatorRoutes(*in) : HelmRoutes(*in));
 }
 
 std::optional<Installation> PrivateInit::Locate() {
@@ -583,9 +583,12 @@ void PrivateInit::HelmRoutesBootstrap(const std::string& basic, Discovered& foun
 
 // The one place the table is shown. A bootstrap address that cannot be
 // worked out does not undo the rest: the admin endpoints are known and
-// checked, so they are stored.
-void PrivateInit::Report(const Discovered& found) {
-  if (found.ending == Ending::kFailed) return Fail(found.failure);
+// checked, so they are stored, but the run has reported a failure.
+Outcome PrivateInit::Report(const Discovered& found) {
+  if (found.ending == Ending::kFailed) {
+    Fail(found.failure);
+    return Outcome::Failed;
+  }
   if (!found.tessel_ui.empty()) Row("INIT_LM_TESSEL_UI_ENDPOINT", found.tessel_ui);
   if (found.ending == Ending::kFound) {
     Row("INIT_LM_ENDPOINT", found.admin);
@@ -601,20 +604,21 @@ void PrivateInit::Report(const Discovered& found) {
   }
   table_->Print();
   if (!found.failure.empty()) ui_.Failed(found.failure);
-  if (found.ending != Ending::kFound) return;
+  if (found.ending != Ending::kFound) return Outcome::Failed;
   ui_.Ok();
-  config_.StorePluginConfig();
+  config_.StorePluginConfig(cmd_.context->PluginConfig());
+  return found.failure.empty() ? Outcome::Done : Outcome::Failed;
 }
 
 }  // namespace
 
-void InitCmd::RunForPrivate(Config& config) {
+Outcome InitCmd::RunForPrivate(Config& config) {
   if (!kube_client || !route_client || !unstructured_client) {
     ui->Failed(i18n::T("INIT_KUBECTL_FAILURE", {{"Error", "the Kubernetes clients were not created"},
                                                 {"CLI", CLINameForCloud(context->CloudName())}}));
-    return;
+    return Outcome::Failed;
   }
-  PrivateInit(*this, config, *kube_client, *route_client, *unstructured_client).Run();
+  return PrivateInit(*this, config, *kube_client, *route_client, *unstructured_client).Run();
 }
 
 }  // namespace lumora::commands

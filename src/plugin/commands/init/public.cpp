@@ -52,13 +52,13 @@ bool IsRequestURI(const std::string& text) {
   return false;
 }
 
-void InitCmd::RunWithURL(Config& config) {
+Outcome InitCmd::RunWithURL(Config& config) {
   const std::string url = config.Endpoints.AdminAPIEndpoint;
   if (!IsRequestURI(url)) {
     ui->Failed(i18n::T("INIT_INVALID_URL"));
-    return;
+    return Outcome::Failed;
   }
-  if (!CheckAlive(url)) return;
+  if (!CheckAlive(url)) return Outcome::Failed;
 
   // Access test: the cluster's raw description, of which only the error
   // counts. The service tells a missing permission by its error code.
@@ -68,24 +68,25 @@ void InitCmd::RunWithURL(Config& config) {
   const auto reply = api::Exchange(*client, hostsdk::rest::GetRequest(client->GetEndpoint() + "/admin/cluster"));
   if (!reply && reply.error().code == "40100") {
     ui->Failed(i18n::T("INIT_FAIL_TO_ACCESS_SERVICE_INSTANCE"));
-    return;
+    return Outcome::Failed;
   }
   if (const Status failed = ErrorOf(reply)) {
     ui->Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", failed->message}}));
-    return;
+    return Outcome::Failed;
   }
   config.Endpoints.AdminAPIEndpoint = url;
-  config.StorePluginConfig();
+  config.StorePluginConfig(context->PluginConfig());
   ui->Print(i18n::T("API_ENDPOINT", {{"API", url}}));
   ui->Ok();
+  return Outcome::Done;
 }
 
-void InitCmd::RunWithInstance(Config& config) {
+Outcome InitCmd::RunWithInstance(Config& config) {
   const std::string& name = config.InstanceName;
   auto found = GetServiceInstancesForPublic(name);
   if (!found.ok()) {
     ui->Failed(i18n::T("INIT_FAIL_TO_GET_SERVICE_INSTANCES", {{"Error", found.error().message}}));
-    return;
+    return Outcome::Failed;
   }
   auto& instances = *found;
   if (instances.empty()) {
@@ -94,21 +95,21 @@ void InitCmd::RunWithInstance(Config& config) {
     } else {
       ui->Failed(i18n::T("INIT_NO_SERVICE_INSTANCES"));
     }
-    return;
+    return Outcome::Failed;
   }
   api::ServiceInstance chosen;
   if (instances.size() == 1) {
     chosen = instances.front();
   } else if (!name.empty()) {
     ui->Failed(i18n::T("INIT_DUPLICATED_SERVICE_INSTANCES", {{"Name", name}}));
-    return;
+    return Outcome::Failed;
   } else {
     auto picked = PromptForServiceInstancesForPublic(*ui, std::move(instances));
     if (!picked.ok()) {
       i18n::Args args;
       if (!picked.error().message.empty()) args["Error"] = picked.error().message;
       ui->Failed(i18n::T("INIT_FAIL_TO_SELECT_SERVICE_INSTANCE", args));
-      return;
+      return Outcome::Failed;
     }
     chosen = *picked;
   }
@@ -117,14 +118,15 @@ void InitCmd::RunWithInstance(Config& config) {
   if (chosen.Extensions) api_url = TextExtension(*chosen.Extensions, "api-url");
   if (!api_url) {
     ui->Failed(i18n::T("INIT_FAIL_TO_GET_ADMIN_URL", {{"InstanceGUID", chosen.GUID}}));
-    return;
+    return Outcome::Failed;
   }
-  if (!CheckAlive(*api_url)) return;
+  if (!CheckAlive(*api_url)) return Outcome::Failed;
   config.Endpoints.AdminAPIEndpoint = *api_url;
-  config.StorePluginConfig();
+  config.StorePluginConfig(context->PluginConfig());
   ui->Print(i18n::T("API_ENDPOINT", {{"API", *api_url}}));
   PrintExtensions(*chosen.Extensions);
   ui->Ok();
+  return Outcome::Done;
 }
 
 void InitCmd::PrintExtensions(const nlohmann::json& ext) {

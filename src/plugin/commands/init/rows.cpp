@@ -7,7 +7,8 @@ namespace lumora::commands {
 using namespace defs;
 
 CommandDef GetInitCommand(const std::string& ns, const std::string& cli) {
-  CommandDef def = Command(ns, cli, "init", nullptr, "INIT_DESCRIPTION", "INIT_USAGE");
+  CommandDef def = Command(ns, cli, "init", RunInit, "INIT_DESCRIPTION", "INIT_USAGE");
+  def.setup = kFindInstance;
   def.options = {
       String(opt::kNamespace, 'n', "INIT_ARG_NAMESPACE", cli),
       String(opt::kHelmRelease, 'r', "INIT_ARG_HELM_RELEASE", cli),

@@ -129,8 +129,8 @@ bool Matches(const models::Acl& acl, const KafkaACLInfo& info) {
 
 // Writes the edited list and shows the outcome. ACL commands do not hand
 // out credentials: the secret is left out of the table and of --json.
-void WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkauser& user,
-               const std::vector<models::Acl>& acls, const char* fail_id, const char* ok_id) {
+Outcome WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkauser& user,
+                  const std::vector<models::Acl>& acls, const char* fail_id, const char* ok_id) {
   const auto answer = api::kafkausers::ModifyUser(env.client, info.Principal, user.Authentication, "simple", acls);
   if (!answer) {
     std::string meaning = HasCode(answer, "404") ? T("KAFKAUSER_NOT_FOUND", {{"Name", info.Principal}}) + "\n" : "";
@@ -139,7 +139,8 @@ void WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkause
   if (env.config.Json) {
     auto body = nlohmann::ordered_json::parse(answer->json.value_or(""), nullptr, false);
     if (body.is_object()) body.erase("secret");
-    return env.ui.Print(body.is_discarded() ? answer->json.value_or("") : body.dump());
+    env.ui.Print(body.is_discarded() ? answer->json.value_or("") : body.dump());
+    return Outcome::Done;
   }
   const auto updated = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!updated) return ReportAPIFailure(env, updated.error());
@@ -147,16 +148,17 @@ void WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafkause
   env.ui.Print("");
   env.ui.Print(T(ok_id, {{"Name", EntityNameColor(info.Principal)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace
 
-void RunKafkaUserACLAdd(CommandEnv& env) {
+Outcome RunKafkaUserACLAdd(CommandEnv& env) {
   TraceOptions(env, "kafkauser-acls-add");
   const auto info = ParseRequest(env);
-  if (!info) return;
+  if (!info) return Outcome::Failed;
   const auto user = CurrentUser(env, *info);
-  if (!user) return;
+  if (!user) return Outcome::Failed;
   std::vector<models::Acl> acls = models::Items(user->Authorization.Acls);
   for (const models::Acl& acl : acls) {
     if (!Matches(acl, *info)) continue;
@@ -166,15 +168,15 @@ void RunKafkaUserACLAdd(CommandEnv& env) {
   acls.push_back({.Host = info->Hosts,
                   .Operation = info->Operation,
                   .Resource = models::Resource{info->ResourceName, info->ResourcePatternType, info->ResourceType}});
-  WriteACLs(env, *info, *user, acls, "KAFKAUSER_ACL_ADD_FAIL", "KAFKAUSER_ACL_ADD_OK");
+  return WriteACLs(env, *info, *user, acls, "KAFKAUSER_ACL_ADD_FAIL", "KAFKAUSER_ACL_ADD_OK");
 }
 
-void RunKafkaUserACLRemove(CommandEnv& env) {
+Outcome RunKafkaUserACLRemove(CommandEnv& env) {
   TraceOptions(env, "kafkauser-acls-delete");
   const auto info = ParseRequest(env);
-  if (!info) return;
+  if (!info) return Outcome::Failed;
   const auto user = CurrentUser(env, *info);
-  if (!user) return;
+  if (!user) return Outcome::Failed;
   std::vector<models::Acl> acls = models::Items(user->Authorization.Acls);
   // Of several equal entries the last one goes.
   auto last = acls.end();
@@ -186,7 +188,7 @@ void RunKafkaUserACLRemove(CommandEnv& env) {
     return Fail(env, "KAFKAUSER_ACLS_DOES_NOT_EXISTS");
   }
   acls.erase(last);
-  WriteACLs(env, *info, *user, acls, "KAFKAUSER_ACL_REMOVE_FAIL", "KAFKAUSER_ACL_REMOVE_OK");
+  return WriteACLs(env, *info, *user, acls, "KAFKAUSER_ACL_REMOVE_FAIL", "KAFKAUSER_ACL_REMOVE_OK");
 }
 
 }  // namespace lumora::commands

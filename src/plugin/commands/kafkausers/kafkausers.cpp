@@ -40,9 +40,10 @@ bool HasCode(const Expected<api::ServiceAnswer>& answer, const char* code) {
   return !answer && answer.error().code == code;
 }
 
-void FailWith(CommandEnv& env, const Error& error, const std::string& meaning) {
+Outcome FailWith(CommandEnv& env, const Error& error, const std::string& meaning) {
   lmlog::Error(error.message);
   env.ui.Failed(T("API_REQUEST_FAILURE", {{"Error", error.message}}) + "\n" + meaning);
+  return Outcome::Failed;
 }
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
@@ -61,10 +62,11 @@ using kafkausers::ShowUser;
 // `--name`, or else the one positional argument.
 constexpr NameRule kUserName{.missing_id = "KAFKAUSER_MISSING_ARG_NAME", .only_argument = true};
 
-void ReportFailure(CommandEnv& env, const Expected<api::ServiceAnswer>& answer) {
+Outcome ReportFailure(CommandEnv& env, const Expected<api::ServiceAnswer>& answer) {
   lmlog::Error(answer.error().message);
   ReportAPIFailure(env, answer.error());
   if (HasCode(answer, "404")) env.ui.Print(T("KAFKAUSERS_NONE_AVAILABLE"));
+  return Outcome::Failed;
 }
 
 bool IsPatternType(const std::string& text) { return text == "literal" || text == "prefix"; }
@@ -132,14 +134,17 @@ std::optional<models::KafkauserWithConfig> CreationRequest(CommandEnv& env) {
 
 }  // namespace
 
-void RunKafkaUsers(CommandEnv& env) {
+Outcome RunKafkaUsers(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line, {{opt::kJson, BoolText(c.Json)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafkausers-list");
   lmlog::Infof("JSON output requested : %t", c.Json);
   const auto answer = api::kafkausers::List(env.client);
   if (!answer) return ReportFailure(env, answer);
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer, api::EmptyBody::kEmptyRecord);
   if (!users) return ReportAPIFailure(env, users.error());
   const std::vector<models::KafkauserListItem>& items = models::Items(*users);
@@ -154,27 +159,32 @@ void RunKafkaUsers(CommandEnv& env) {
     table->Print();
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUser(CommandEnv& env) {
+Outcome RunKafkaUser(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kJson, BoolText(c.Json)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafkausers");
   const auto name = RequireName(env, kUserName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Kafkauser name to get : %s", *name);
   lmlog::Infof("JSON output requested : %t", c.Json);
   const auto answer = api::kafkausers::Get(env.client, *name);
   if (!answer) return ReportFailure(env, answer);
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUserCreate(CommandEnv& env) {
+Outcome RunKafkaUserCreate(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName},
@@ -192,7 +202,7 @@ void RunKafkaUserCreate(CommandEnv& env) {
                   {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafka-user-create");
   const auto request = CreationRequest(env);
-  if (!request) return;
+  if (!request) return Outcome::Failed;
   const auto answer = api::kafkausers::CreateWithConfig(env.client, *request);
   if (!answer) {
     // One failure, told by what the service's code means; nothing else
@@ -208,24 +218,30 @@ void RunKafkaUserCreate(CommandEnv& env) {
     }
     return FailWith(env, answer.error(), meaning);
   }
-  if (c.Json) return env.ui.Print(answer->json.value_or(""));
+  if (c.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Print("");
   env.ui.Print(T("KAFKAUSER_CREATE_OK", {{"Name", EntityNameColor(request->Name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunKafkaUserDelete(CommandEnv& env) {
+Outcome RunKafkaUserDelete(CommandEnv& env) {
   const Config& c = env.config;
   ConfigureTrace(c, env.line,
                  {{opt::kName, c.KafkaUserName}, {opt::kForce, BoolText(c.Force)}, {opt::kTrace, c.Trace}});
   lmlog::SetModule("kafka-user-delete");
   const auto name = RequireName(env, kUserName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Kafkauser name to remove : %s", *name);
-  if (!ConfirmOrForce(env, T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}}), "KAFKAUSER_DELETE_CANCELED")) return;
+  if (!ConfirmOrForce(env, T("KAFKAUSER_DELETE_CONFIRM", {{"Name", *name}}), "KAFKAUSER_DELETE_CANCELED")) {
+    return Outcome::Done;
+  }
   const auto deleted = api::kafkausers::Delete(env.client, *name);
   if (!deleted) {
     lmlog::Error(deleted.error().message);
@@ -233,6 +249,7 @@ void RunKafkaUserDelete(CommandEnv& env) {
   }
   env.ui.Print(T("KAFKAUSER_DELETE_COMPLETE", {{"Name", *name}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -20,12 +20,12 @@ CommandDef GetKafkaUserDeleteCommand(const std::string& ns, const std::string& c
 CommandDef GetKafkaUserACLAddCommand(const std::string& ns, const std::string& cli);
 CommandDef GetKafkaUserACLRemoveCommand(const std::string& ns, const std::string& cli);
 
-void RunKafkaUsers(CommandEnv& env);
-void RunKafkaUser(CommandEnv& env);
-void RunKafkaUserCreate(CommandEnv& env);
-void RunKafkaUserDelete(CommandEnv& env);
-void RunKafkaUserACLAdd(CommandEnv& env);
-void RunKafkaUserACLRemove(CommandEnv& env);
+Outcome RunKafkaUsers(CommandEnv& env);
+Outcome RunKafkaUser(CommandEnv& env);
+Outcome RunKafkaUserCreate(CommandEnv& env);
+Outcome RunKafkaUserDelete(CommandEnv& env);
+Outcome RunKafkaUserACLAdd(CommandEnv& env);
+Outcome RunKafkaUserACLRemove(CommandEnv& env);
 
 namespace kafkausers {
 
@@ -37,7 +37,7 @@ void ShowUser(CommandEnv& env, const models::Kafkauser& user, bool with_secret);
 bool HasCode(const Expected<api::ServiceAnswer>& answer, const char* code);
 
 // The API failure and what it meant, as one FAILED block.
-void FailWith(CommandEnv& env, const Error& error, const std::string& meaning);
+Outcome FailWith(CommandEnv& env, const Error& error, const std::string& meaning);
 
 std::string BoolText(bool value);
 

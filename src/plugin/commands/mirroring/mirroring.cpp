@@ -12,23 +12,27 @@ namespace {
 
 using i18n::T;
 
-// The steps every mirroring command takes first; false when the run ends
-// here (a completion request, which has nothing to offer, or a misuse).
-bool Proceed(CommandEnv& env) {
-  if (AutocompleteWordAndFlag(env.line).completing) return false;
-  if (env.line.Args().empty()) return true;
+// The steps every mirroring command takes first: how the run ends when it
+// ends here (a completion request, which has nothing to offer, or a misuse),
+// nothing when it goes on.
+std::optional<Outcome> Proceed(CommandEnv& env) {
+  if (AutocompleteWordAndFlag(env.line).completing) return Outcome::Done;
+  if (env.line.Args().empty()) return std::nullopt;
   env.ui.Failed(T("INCORRECT_USAGE"));
-  if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-  return false;
+  ShowHelp(env);
+  return Outcome::Failed;
 }
 
 // One list of names: JSON built here under `json_key` (null when the
 // service sent none), else a one-column table or the message for none.
 template <class Record>
-void ShowList(CommandEnv& env, const Expected<models::List<std::string>>& list, const char* header_id,
-              const char* none_id) {
+Outcome ShowList(CommandEnv& env, const Expected<models::List<std::string>>& list, const char* header_id,
+                 const char* none_id) {
   if (!list) return ReportAPIFailure(env, list.error());
-  if (env.config.Json) return env.ui.Print(models::EncodeText(Record{*list}));
+  if (env.config.Json) {
+    env.ui.Print(models::EncodeText(Record{*list}));
+    return Outcome::Done;
+  }
   const std::vector<std::string>& names = models::Items(*list);
   if (names.empty()) {
     env.ui.Print(T(none_id));
@@ -38,31 +42,33 @@ void ShowList(CommandEnv& env, const Expected<models::List<std::string>>& list, 
     table->Print();
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace
 
-void RunMirroringTopicSelection(CommandEnv& env) {
-  if (!Proceed(env)) return;
-  ShowList<models::MirroringTopicSelection>(env, api::GetMirroringTopicSelection(env.client),
-                                            "MIRRORING-TOPIC-SELECTION-INCLUDES", "NO-MIRRORING-TOPIC-SELECTION");
+Outcome RunMirroringTopicSelection(CommandEnv& env) {
+  if (std::optional<Outcome> ended = Proceed(env)) return *ended;
+  return ShowList<models::MirroringTopicSelection>(env, api::GetMirroringTopicSelection(env.client),
+                                                   "MIRRORING-TOPIC-SELECTION-INCLUDES",
+                                                   "NO-MIRRORING-TOPIC-SELECTION");
 }
 
-void RunMirroringActiveTopics(CommandEnv& env) {
-  if (!Proceed(env)) return;
-  ShowList<models::MirroringActiveTopics>(env, api::GetMirroringActiveTopics(env.client), "MIRRORING-ACTIVE-TOPICS",
-                                          "NO-MIRRORING-ACTIVE-TOPICS");
+Outcome RunMirroringActiveTopics(CommandEnv& env) {
+  if (std::optional<Outcome> ended = Proceed(env)) return *ended;
+  return ShowList<models::MirroringActiveTopics>(env, api::GetMirroringActiveTopics(env.client),
+                                                 "MIRRORING-ACTIVE-TOPICS", "NO-MIRRORING-ACTIVE-TOPICS");
 }
 
-void RunMirroringTopicSelectionSet(CommandEnv& env) {
-  if (!Proceed(env)) return;
+Outcome RunMirroringTopicSelectionSet(CommandEnv& env) {
+  if (std::optional<Outcome> ended = Proceed(env)) return *ended;
   const Config& config = env.config;
   const std::string& selection = config.MirroringTopicSelectionSelect;
   const bool none = config.MirroringTopicSelectionNone;
   if (selection.empty() == !none) {
     env.ui.Failed(T("MIRRORING-TOPIC-SELECTION-SET-USAGE-SELECT-OR-NONE"));
-    if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-    return;
+    ShowHelp(env);
+    return Outcome::Failed;
   }
   // An empty pattern is an empty regular expression: it would select every
   // topic, the opposite of what a stray comma meant.
@@ -75,7 +81,7 @@ void RunMirroringTopicSelectionSet(CommandEnv& env) {
     if (!ConfirmPrompt(env.ui, question)) {
       env.ui.Print(T("MIRRORING-TOPIC-SELECTION-SET-CANCELED"));
       env.ui.Ok();
-      return;
+      return Outcome::Done;
     }
   }
   if (Status failed = api::PostMirroringTopicSelection(env.client, none ? std::string() : selection)) {
@@ -87,6 +93,7 @@ void RunMirroringTopicSelectionSet(CommandEnv& env) {
     env.ui.Print(T("MIRRORING-TOPIC-SELECTION-SET-SUCCESS"), selection);
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -14,8 +14,8 @@ CommandDef GetMirroringTopicSelectionCommand(const std::string& ns, const std::s
 CommandDef GetMirroringTopicSelectionSetCommand(const std::string& ns, const std::string& cli);
 CommandDef GetMirroringActiveTopicsCommand(const std::string& ns, const std::string& cli);
 
-void RunMirroringTopicSelection(CommandEnv& env);
-void RunMirroringTopicSelectionSet(CommandEnv& env);
-void RunMirroringActiveTopics(CommandEnv& env);
+Outcome RunMirroringTopicSelection(CommandEnv& env);
+Outcome RunMirroringTopicSelectionSet(CommandEnv& env);
+Outcome RunMirroringActiveTopics(CommandEnv& env);
 
 }  // namespace lumora::commands

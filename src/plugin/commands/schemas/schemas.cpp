@@ -221,7 +221,7 @@ std::optional<bool> SchemaExists(CommandEnv& env, const std::string& name) {
 
 }  // namespace
 
-void RunSchemas(CommandEnv& env) {
+Outcome RunSchemas(CommandEnv& env) {
   if (!env.line.Args().empty()) return Fail(env, "INCORRECT_USAGE");
   OpenCommand(env, {{opt::kJson, Bool(env.config.Json)}, {opt::kTrace, env.config.Trace}}, "schemas");
   lmlog::Infof("JSON output requested : %t", env.config.Json);
@@ -230,12 +230,16 @@ void RunSchemas(CommandEnv& env) {
   if (!items) {
     env.ui.Failed(APIFailureText(items.error()));
     if (ErrorCode(items) == "404") env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return;
+    return Outcome::Failed;
   }
-  if (env.config.Json) return env.ui.Print(answer->json.value_or(""));
+  if (env.config.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   if (items->empty()) {
     env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return env.ui.Ok();
+    env.ui.Ok();
+    return Outcome::Done;
   }
   auto table = env.ui.Table({T("SCHEMAS_NAME_HEADER"), T("SCHEMAS_STATE_HEADER"), T("SCHEMAS_LATEST_HEADER"),
                              T("SCHEMAS_LATEST_VERSION_ID_HEADER"), T("SCHEMAS_LATEST_DATE_HEADER")});
@@ -245,9 +249,10 @@ void RunSchemas(CommandEnv& env) {
   }
   table->Print();
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSchema(CommandEnv& env) {
+Outcome RunSchema(CommandEnv& env) {
   const Config& config = env.config;
   OpenCommand(env,
               {{opt::kName, config.Name},
@@ -257,29 +262,37 @@ void RunSchema(CommandEnv& env) {
               "schema");
   lmlog::Infof("JSON output requested : %t", config.Json);
   auto name = SchemaName(env, true);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   auto answer = reg::List(env.client, *name, config.Version);
   if (!answer) {
-    if (ErrorCode(answer) == "404") return env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
-    return env.ui.Failed(APIFailureText(answer.error()));
+    if (ErrorCode(answer) == "404") {
+      env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
+      return Outcome::Done;
+    }
+    return Failed(env, APIFailureText(answer.error()));
   }
-  if (config.Json) return env.ui.Print(answer->json.value_or(""));
+  if (config.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   if (!config.Version.empty()) {
     auto version = api::DecodeAnswer<models::Schema>(answer, api::EmptyBody::kEmptyRecord);
-    if (!version) return env.ui.Failed(APIFailureText(version.error()));
-    return env.ui.Print(version->Definition);
+    if (!version) return Failed(env, APIFailureText(version.error()));
+    env.ui.Print(version->Definition);
+    return Outcome::Done;
   }
   auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
-  if (!info) return env.ui.Failed(APIFailureText(info.error()));
+  if (!info) return Failed(env, APIFailureText(info.error()));
   ShowInfo(env, *info, models::Items(info->Versions));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSchemaAdd(CommandEnv& env) {
+Outcome RunSchemaAdd(CommandEnv& env) {
   auto schema = ReadSchemaFile(env);
-  if (!schema) return;
+  if (!schema) return Outcome::Failed;
   auto exists = SchemaExists(env, schema->Name);
-  if (!exists) return;
+  if (!exists) return Outcome::Failed;
   lmlog::Info(*exists ? "Updating existing schema" : "Creating new schema");
   auto answer = *exists ? reg::NewVersion(env.client, *schema, false) : reg::Create(env.client, *schema, false);
   auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
@@ -287,29 +300,33 @@ void RunSchemaAdd(CommandEnv& env) {
     std::string text = APIFailureText(info.error());
     if (ErrorCode(info) == "404") text += "\n" + T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema->Name}});
     text += "\n" + T("SCHEMA_ADD_FAIL", {{"Name", schema->Name}, {"Version", schema->Version}});
-    return env.ui.Failed(text);
+    return Failed(env, text);
   }
-  if (env.config.Json) return env.ui.Print(answer->json.value_or(""));
+  if (env.config.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   ShowInfo(env, *info, models::Items(info->Versions));
   env.ui.Print("");
   env.ui.Print(
       T("SCHEMA_ADD_OK", {{"Name", EntityNameColor(schema->Name)}, {"Version", EntityNameColor(schema->Version)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSchemaVerify(CommandEnv& env) {
+Outcome RunSchemaVerify(CommandEnv& env) {
   env.config.Interactive = false;
   env.config.Version.clear();
   auto schema = ReadSchemaFile(env);
-  if (!schema) return;
+  if (!schema) return Outcome::Failed;
   auto exists = SchemaExists(env, schema->Name);
-  if (!exists) return;
+  if (!exists) return Outcome::Failed;
   lmlog::Info(*exists ? "Verifying existing schema" : "Verifying a new schema");
   auto answer = *exists ? reg::NewVersion(env.client, *schema, true) : reg::Create(env.client, *schema, true);
   if (!answer) {
     std::string text = APIFailureText(answer.error());
     if (ErrorCode(answer) == "404") text += "\n" + T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema->Name}});
-    return env.ui.Failed(text);
+    return Failed(env, text);
   }
   if (env.config.Json) {
     std::string body = answer->json.value_or(answer->bytes.value_or(""));
@@ -325,13 +342,15 @@ void RunSchemaVerify(CommandEnv& env) {
         text += body[i];
       }
     }
-    return env.ui.Print(text);
+    env.ui.Print(text);
+    return Outcome::Done;
   }
   env.ui.Print(*exists ? T("SCHEMA_VERIFY_VERSION_COMPLETE", {{"Name", schema->Name}}) : T("SCHEMA_VERIFY_COMPLETE"));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSchemaModify(CommandEnv& env) {
+Outcome RunSchemaModify(CommandEnv& env) {
   const Config& config = env.config;
   const CommandLine& line = env.line;
   OpenCommand(env,
@@ -345,7 +364,7 @@ void RunSchemaModify(CommandEnv& env) {
                {opt::kTrace, config.Trace}},
               "schema-modify");
   auto name = SchemaName(env, false);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Schema name to modify : %s", *name);
   if (line.IsSet(opt::kDeprecate) && line.IsSet(opt::kActivate)) {
     return Fail(env, "SCHEMA_MODIFY_ARGS_CONFLICT", {{"Param1", "deprecate"}, {"Param2", "activate"}});
@@ -371,22 +390,26 @@ void RunSchemaModify(CommandEnv& env) {
     const std::string question = config.Version.empty() ? T("SCHEMA_MODIFY_DISABLE_ALL_CONFIRM", {{"Name", *name}})
                                                         : T("SCHEMA_MODIFY_DISABLE_VERSION_CONFIRM",
                                                             {{"Name", *name}, {"Version", config.Version}});
-    if (!ConfirmOrForce(env, question, "SCHEMA_MODIFY_CANCELED")) return;
+    if (!ConfirmOrForce(env, question, "SCHEMA_MODIFY_CANCELED")) return Outcome::Done;
   }
   auto answer = reg::Modify(env.client, *name, config.Version, changes);
   if (!answer) {
-    if (ErrorCode(answer) != "404") return env.ui.Failed(APIFailureText(answer.error()));
+    if (ErrorCode(answer) != "404") return Failed(env, APIFailureText(answer.error()));
     lmlog::Errorf("Error %s", answer.error().message);
     return config.Version.empty()
                ? Fail(env, "SCHEMA_NOT_FOUND", {{"Name", *name}})
                : Fail(env, "SCHEMA_VERSION_NOT_FOUND", {{"Name", *name}, {"Version", config.Version}});
   }
-  if (config.Json) return env.ui.Print(answer->json.value_or(""));
+  if (config.Json) {
+    env.ui.Print(answer->json.value_or(""));
+    return Outcome::Done;
+  }
   env.ui.Print(hostsdk::terminal::Sprintf("Schema %s modified", *name));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunSchemaRemove(CommandEnv& env) {
+Outcome RunSchemaRemove(CommandEnv& env) {
   const Config& config = env.config;
   OpenCommand(env,
               {{opt::kName, config.Name},
@@ -395,7 +418,7 @@ void RunSchemaRemove(CommandEnv& env) {
                {opt::kForce, Bool(config.Force)}},
               "schema-remove");
   auto name = SchemaName(env, false);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   lmlog::Infof("Schema name to remove : %s", *name);
   // An empty or unnumbered version must not turn into removing the whole
   // schema or some other resource.
@@ -406,10 +429,10 @@ void RunSchemaRemove(CommandEnv& env) {
   const std::string question = one_version
                                    ? T("SCHEMA_REMOVE_VERSION_CONFIRM", {{"Name", *name}, {"Version", config.Version}})
                                    : T("SCHEMA_REMOVE_ALL_CONFIRM", {{"Name", *name}});
-  if (!ConfirmOrForce(env, question, "DELETE_CANCELED")) return;
+  if (!ConfirmOrForce(env, question, "DELETE_CANCELED")) return Outcome::Done;
   auto removed = reg::Delete(env.client, *name, one_version ? config.Version : "");
   if (!removed) {
-    if (ErrorCode(removed) != "404") return env.ui.Failed(APIFailureText(removed.error()));
+    if (ErrorCode(removed) != "404") return Failed(env, APIFailureText(removed.error()));
     lmlog::Errorf("Error %s", removed.error().message);
     return one_version ? Fail(env, "SCHEMA_VERSION_NOT_FOUND", {{"Name", *name}, {"Version", config.Version}})
                        : Fail(env, "SCHEMA_NOT_FOUND", {{"Name", *name}});
@@ -417,6 +440,7 @@ void RunSchemaRemove(CommandEnv& env) {
   env.ui.Print(one_version ? T("SCHEMA_REMOVE_VERSION_COMPLETE", {{"Name", *name}, {"Version", config.Version}})
                            : T("SCHEMA_REMOVE_ALL_COMPLETE", {{"Name", *name}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -23,14 +23,14 @@ CommandDef GetSchemaModifyCommand(const std::string& ns, const std::string& cli)
 CommandDef GetSchemasExportCommand(const std::string& ns, const std::string& cli);
 CommandDef GetSchemasImportCommand(const std::string& ns, const std::string& cli);
 
-void RunSchemas(CommandEnv& env);
-void RunSchema(CommandEnv& env);
-void RunSchemaAdd(CommandEnv& env);
-void RunSchemaVerify(CommandEnv& env);
-void RunSchemaModify(CommandEnv& env);
-void RunSchemaRemove(CommandEnv& env);
-void RunSchemasExport(CommandEnv& env);
-void RunSchemasImport(CommandEnv& env);
+Outcome RunSchemas(CommandEnv& env);
+Outcome RunSchema(CommandEnv& env);
+Outcome RunSchemaAdd(CommandEnv& env);
+Outcome RunSchemaVerify(CommandEnv& env);
+Outcome RunSchemaModify(CommandEnv& env);
+Outcome RunSchemaRemove(CommandEnv& env);
+Outcome RunSchemasExport(CommandEnv& env);
+Outcome RunSchemasImport(CommandEnv& env);
 
 namespace schemas {
 

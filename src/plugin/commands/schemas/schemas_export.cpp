@@ -131,20 +131,21 @@ std::string AddEntry(zip_t* archive, const std::string& name, const std::string&
 
 }  // namespace
 
-void RunSchemasExport(CommandEnv& env) {
+Outcome RunSchemasExport(CommandEnv& env) {
   const Config& config = env.config;
   schemas::OpenCommand(
       env, {{opt::kFile, config.File}, {opt::kForce, config.Force ? "true" : "false"}, {opt::kTrace, config.Trace}},
       "schemas");
   const std::string path = ExportPath(env);
-  if (path.empty()) return;
+  if (path.empty()) return Outcome::Failed;
 
   auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env.client, "", ""),
                                                                        api::EmptyBody::kEmptyRecord);
-  if (!listed) return env.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", ""));
+  if (!listed) return Failed(env, CallFailure(listed.error(), schemas::ErrorCode(listed), "", ""));
   if (listed->empty()) {
     env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));
-    return env.ui.Ok();
+    env.ui.Ok();
+    return Outcome::Done;
   }
 
   // The library writes the archive to a temporary file beside `path` and
@@ -163,7 +164,7 @@ void RunSchemasExport(CommandEnv& env) {
     return Fail(env, "SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", reason}});
   }
   const auto incomplete = [&](std::string text, const std::string& step) {
-    env.ui.Failed(text + "\n" + step + "\n" + T("SCHEMAS_EXPORT_INCOMPLETE", {{"Filename", path}}));
+    return Failed(env, text + "\n" + step + "\n" + T("SCHEMAS_EXPORT_INCOMPLETE", {{"Filename", path}}));
   };
 
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(listed->size())}}));
@@ -206,6 +207,7 @@ void RunSchemasExport(CommandEnv& env) {
   archive.release();
   env.ui.Print(T("SCHEMAS_EXPORT_DOWNLOADED_SUCCESSFULLY", {{"Filename", path}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

@@ -49,10 +49,18 @@ class Importer {
  public:
   Importer(CommandEnv& env, std::string path) : env_(env), path_(std::move(path)) {}
 
-  void Run();
+  // Failed when anything could not be imported, though the rest was.
+  Outcome Run();
 
  private:
   using ArchiveSchema = schemas::ArchiveSchema;
+
+  // A failure that does not end the import: reported, and remembered for
+  // the run's outcome.
+  void Failed(const std::string& text) {
+    env_.ui.Failed(text);
+    outcome_ = Outcome::Failed;
+  }
 
   std::optional<std::string> Definition(const std::string& id, int64_t version);
   std::string CallFailure(const Error& error, const std::string& code, const std::string& schema,
@@ -66,13 +74,14 @@ class Importer {
   CommandEnv& env_;
   std::string path_;
   schemas::SchemaArchive archive_;
+  Outcome outcome_ = Outcome::Done;
 };
 
 // A definition the archive lacks is reported; an empty one is skipped.
 std::optional<std::string> Importer::Definition(const std::string& id, int64_t version) {
   std::optional<schemas::ArchiveProblem> problem;
   std::optional<std::string> text = archive_.Definition(id, version, problem);
-  if (problem) Fail(env_, problem->id, problem->values);
+  if (problem) outcome_ = Fail(env_, problem->id, problem->values);
   return text;
 }
 
@@ -113,7 +122,7 @@ void Importer::ModifyState(const std::string& registry_id, const std::string& na
                                      : T("SCHEMAS_IMPORT_MODIFY_SCHEMA_VERSION_STATE_COMPLETE",
                                          {{"Schema", name}, {"Version", version_name}, {"Modification", T(change)}}));
   } else {
-    env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, version_name) + "\n" +
+    Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, version_name) + "\n" +
                    (version_id.empty() ? T("SCHEMAS_IMPORT_MODIFY_SCHEMA_STATE_FAILED", {{"Schema", name}})
                                        : T("SCHEMAS_IMPORT_MODIFY_SCHEMA_VERSION_STATE_FAILED",
                                            {{"Schema", name}, {"Version", version_name}})));
@@ -138,7 +147,7 @@ void Importer::AddVersions(const ArchiveSchema& schema, const std::string& regis
     added.VersionID = v.ID;
     auto answer = reg::NewVersion(env_.client, added, false);
     if (!answer) {
-      env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, ""));
+      Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), name, ""));
       continue;
     }
     env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_VERSION_ADDED", {{"Schema", name}, {"Version", v.Name}}));
@@ -159,9 +168,8 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   std::vector<models::SchemaVersion> added;
   std::string registry_id = info.ID;
   if (registry.count(info.ID) > 0) {
-    auto current =
-        api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""), api::EmptyBody::kEmptyRecord);
-    if (!current) return env_.ui.Failed(CallFailure(current.error(), schemas::ErrorCode(current), info.Name, ""));
+    auto current = api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""), api::EmptyBody::kEmptyRecord);
+    if (!current) return Failed(CallFailure(current.error(), schemas::ErrorCode(current), info.Name, ""));
     const Status3 target = StatusOf(info.Enabled, info.State);
     const Status3 now = StatusOf(current->Enabled, current->State);
     if (modify && !(target == now)) ModifyState(registry_id, info.Name, "", "", target, now);
@@ -195,9 +203,8 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   created.Version = first.Name;
   created.Definition = *definition;
   created.VersionID = first.ID;
-  auto answer =
-      api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false), api::EmptyBody::kEmptyRecord);
-  if (!answer) return env_.ui.Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), info.Name, ""));
+  auto answer = api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false), api::EmptyBody::kEmptyRecord);
+  if (!answer) return Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), info.Name, ""));
   if (!answer->ID.empty()) registry_id = answer->ID;
   env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_ADDED", {{"Schema", info.Name}, {"Version", first.Name}}));
   Pause();
@@ -211,33 +218,36 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
               std::vector<models::SchemaVersion>(schema.versions.begin() + 1, schema.versions.end()));
 }
 
-void Importer::Run() {
+Outcome Importer::Run() {
   if (std::optional<schemas::ArchiveProblem> problem = archive_.Load(path_)) {
     return Fail(env_, problem->id, problem->values);
   }
   const std::map<std::string, ArchiveSchema>& schemas = archive_.Schemas();
   if (schemas.empty()) {
     env_.ui.Print(T("SCHEMAS_IMPORT_NO_SCHEMAS_TO_IMPORT", {{"Filename", path_}}));
-    return env_.ui.Ok();
+    env_.ui.Ok();
+    return Outcome::Done;
   }
   env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas.size())}}));
   auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""),
                                                                        api::EmptyBody::kEmptyRecord);
   if (!listed) {
-    return env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
-                          T("SCHEMAS_IMPORT_LISTING_SCHEMAS_FAILED"));
+    env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
+                   T("SCHEMAS_IMPORT_LISTING_SCHEMAS_FAILED"));
+    return Outcome::Failed;
   }
   std::map<std::string, models::SchemaListItem> registry;
   for (models::SchemaListItem& item : *listed) registry[item.ID] = std::move(item);
   for (const auto& [id, schema] : schemas) ImportSchema(schema, registry);
   // A schema or version that could not be imported has been reported; the
   // run is then not a success.
-  if (!env_.ui.FailureReported()) env_.ui.Ok();
+  if (outcome_ == Outcome::Done) env_.ui.Ok();
+  return outcome_;
 }
 
 }  // namespace
 
-void RunSchemasImport(CommandEnv& env) {
+Outcome RunSchemasImport(CommandEnv& env) {
   const Config& config = env.config;
   schemas::OpenCommand(env,
                        {{opt::kFile, config.File},
@@ -260,7 +270,7 @@ void RunSchemasImport(CommandEnv& env) {
     if (err == ENOENT) return Fail(env, "SCHEMAS_IMPORT_FILE_NOT_EXISTS_ERROR", {{"Filename", path}});
     return Fail(env, "SCHEMAS_IMPORT_EXISTING_FILE_ERROR", {{"Filename", path}, {"Error", std::strerror(err)}});
   }
-  Importer(env, path).Run();
+  return Importer(env, path).Run();
 }
 
 }  // namespace lumora::commands

@@ -71,20 +71,20 @@ Expected<std::map<int64_t, int64_t>> ParsePartitionOffsets(const std::vector<std
   return offsets;
 }
 
-void RunTopics(CommandEnv& env) {
+Outcome RunTopics(CommandEnv& env) {
   const Config& config = env.config;
   if (!env.line.Args().empty()) {
     env.ui.Failed(T("INCORRECT_USAGE"));
-    if (Status shown = ShowCommandHelp(env.ui, env.command.name)) env.ui.Failed(shown->message);
-    return;
+    ShowHelp(env);
+    return Outcome::Failed;
   }
   if (config.Json) {
     auto page = api::Topics(env.client, true, config.Internal, config.Filter, 1);
     if (!page) return ReportAPIFailure(env, page.error());
     env.ui.Print(page->text);
-    return;
+    return Outcome::Done;
   }
-  Paginate(
+  return Paginate(
       env, [&](int64_t page) { return api::Topics(env.client, false, config.Internal, config.Filter, page); },
       [&](const api::TopicsPage& page, int64_t page_number) {
         const std::vector<std::string>& names = models::Items(page.topics);
@@ -100,14 +100,17 @@ void RunTopics(CommandEnv& env) {
       });
 }
 
-void RunTopic(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
+Outcome RunTopic(CommandEnv& env) {
+  if (CompleteTopicName(env)) return Outcome::Done;
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const Config& config = env.config;
   auto answer = api::GetTopic(env.client, *name, config.Json);
   if (!answer) return ReportAPIFailure(env, answer.error());
-  if (config.Json) return env.ui.Print(answer->text);
+  if (config.Json) {
+    env.ui.Print(answer->text);
+    return Outcome::Done;
+  }
   const models::TopicDetail& topic = answer->value;
   hostsdk::terminal::UI& ui = env.ui;
 
@@ -148,41 +151,44 @@ void RunTopic(CommandEnv& env) {
     ui.Print(T("TOPIC_CFG_NO_OVERRIDES"), topic.Name);
   }
   ui.Ok();
+  return Outcome::Done;
 }
 
-void RunTopicCreate(CommandEnv& env) {
+Outcome RunTopicCreate(CommandEnv& env) {
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const Config& config = env.config;
   if (env.line.IsSet(opt::kPartitions) && config.Partitions < 1) return Fail(env, "TOPIC_INVALID_PARTITIONS");
   auto configs = ParseTopicConfigs(env, false);
-  if (!configs) return;
+  if (!configs) return Outcome::Failed;
   if (Status failed = api::CreateTopic(env.client, *name, config.Partitions, config.ReplFactor, *configs)) {
     return ReportAPIFailure(env, *failed);
   }
   env.ui.Print(T("TOPIC-CREATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunTopicUpdate(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
+Outcome RunTopicUpdate(CommandEnv& env) {
+  if (CompleteTopicName(env)) return Outcome::Done;
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const Config& config = env.config;
   if (config.Configs.empty()) return Fail(env, "TOPIC-UPDATE_ARG_CONFIG_REQUIRED");
   auto configs = ParseTopicConfigs(env, config.Default);
-  if (!configs) return;
+  if (!configs) return Outcome::Failed;
   if (Status failed = api::UpdateTopic(env.client, *name, *configs, config.Default)) {
     return ReportAPIFailure(env, *failed);
   }
   env.ui.Print(T("TOPIC-UPDATE_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunTopicPartitionsSet(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
+Outcome RunTopicPartitionsSet(CommandEnv& env) {
+  if (CompleteTopicName(env)) return Outcome::Done;
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const Config& config = env.config;
   if (config.Partitions < 1) return Fail(env, "TOPIC-PARTITION-SET_ARG_PARTITIONS_REQUIRED");
   ReplicaAssignmentMap assignments;
@@ -196,12 +202,13 @@ void RunTopicPartitionsSet(CommandEnv& env) {
   }
   env.ui.Print(T("TOPIC-PARTITION-SET_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunTopicDeleteRecords(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
+Outcome RunTopicDeleteRecords(CommandEnv& env) {
+  if (CompleteTopicName(env)) return Outcome::Done;
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
+  if (!name) return Outcome::Failed;
   const Config& config = env.config;
   if (config.PartitionOffset.empty()) return Fail(env, "TOPIC-DELETE-RECORDS_ARG_PARTITION_OFFSETS_REQUIRED");
   auto offsets = ParsePartitionOffsets(config.PartitionOffset);
@@ -210,21 +217,25 @@ void RunTopicDeleteRecords(CommandEnv& env) {
   }
   if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE-RECORDS_CONFIRM"), *name),
                       "TOPIC-DELETE-RECORDS_CANCELED")) {
-    return;
+    return Outcome::Done;
   }
   if (Status failed = api::DeleteRecordsTopic(env.client, *name, *offsets)) return ReportAPIFailure(env, *failed);
   env.ui.Print(T("TOPIC-DELETE-RECORDS_SUCCESS", {{"TopicName", EntityNameColor(*name)}}));
   env.ui.Ok();
+  return Outcome::Done;
 }
 
-void RunTopicDelete(CommandEnv& env) {
-  if (CompleteTopicName(env)) return;
+Outcome RunTopicDelete(CommandEnv& env) {
+  if (CompleteTopicName(env)) return Outcome::Done;
   auto name = RequireName(env, kTopicName);
-  if (!name) return;
-  if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE_CONFIRM"), *name), "TOPIC-DELETE_CANCELED")) return;
+  if (!name) return Outcome::Failed;
+  if (!ConfirmOrForce(env, hostsdk::terminal::Sprintf(T("TOPIC-DELETE_CONFIRM"), *name), "TOPIC-DELETE_CANCELED")) {
+    return Outcome::Done;
+  }
   if (Status failed = api::DeleteTopic(env.client, *name)) return ReportAPIFailure(env, *failed);
   env.ui.Print(T("TOPIC-DELETE_SUCCESS"), *name);
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

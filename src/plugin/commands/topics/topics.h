@@ -22,13 +22,13 @@ CommandDef GetTopicUpdateCommand(const std::string& ns, const std::string& cli);
 CommandDef GetTopicPartitionsSetCommand(const std::string& ns, const std::string& cli);
 CommandDef GetTopicDeleteRecordsCommand(const std::string& ns, const std::string& cli);
 
-void RunTopics(CommandEnv& env);
-void RunTopic(CommandEnv& env);
-void RunTopicCreate(CommandEnv& env);
-void RunTopicUpdate(CommandEnv& env);
-void RunTopicPartitionsSet(CommandEnv& env);
-void RunTopicDeleteRecords(CommandEnv& env);
-void RunTopicDelete(CommandEnv& env);
+Outcome RunTopics(CommandEnv& env);
+Outcome RunTopic(CommandEnv& env);
+Outcome RunTopicCreate(CommandEnv& env);
+Outcome RunTopicUpdate(CommandEnv& env);
+Outcome RunTopicPartitionsSet(CommandEnv& env);
+Outcome RunTopicDeleteRecords(CommandEnv& env);
+Outcome RunTopicDelete(CommandEnv& env);
 
 // PARTITION:OFFSET pairs, ";"-separated within a value, later pairs winning;
 // the error is the message to show inside the parsing failure.

@@ -28,12 +28,19 @@ std::string BracketList(const std::vector<int64_t>& numbers) {
   return BracketList(words);
 }
 
-void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args) {
+Outcome Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args) {
   env.ui.Failed(i18n::T(message_id, args));
+  return Outcome::Failed;
 }
 
-void ReportAPIFailure(CommandEnv& env, const Error& error) {
+Outcome Failed(CommandEnv& env, std::string_view text) {
+  env.ui.Failed(text);
+  return Outcome::Failed;
+}
+
+Outcome ReportAPIFailure(CommandEnv& env, const Error& error) {
   env.ui.Failed(i18n::T("API_REQUEST_FAILURE", {{"Error", error.message}}));
+  return Outcome::Failed;
 }
 
 std::optional<std::string> RequireName(CommandEnv& env, const NameRule& rule) {

@@ -2,7 +2,7 @@
 // shares around it: failure reporting, the name argument and lists in
 // messages. A command reports a failure in exactly one way: one FAILED block
 // through the UI (here usually through Fail or ReportAPIFailure), then it
-// returns; the plugin object turns that into exit status 1.
+// returns Outcome::Failed; the plugin object turns that into exit status 1.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,15 @@ class APIClient;
 
 namespace lumora::commands {
 
+struct InstanceLookup;
+
 // Lent by the dispatcher for one run, after its checks (stored endpoint,
 // login or private platform configuration) and with the run's one API client.
 struct CommandEnv {
   hostsdk::terminal::UI& ui;
+  // On the stored endpoints for a row with kNeedEndpoint; a row without it
+  // (init) gets one with no endpoint, made without touching the trace log
+  // or the credentials, and makes its own once it knows where to send.
   api::APIClient& client;
   hostsdk::PluginContext& context;
   // The private platform CLI's configuration map; absent on the public cloud.
@@ -40,8 +45,14 @@ struct CommandEnv {
   const CommandLine& line;
   // The command's row of the table for this CLI name.
   const CommandDef& command;
-  // Defaults, then the stored settings, then this command line's options.
+  // Defaults, then the stored settings (rows with kNeedEndpoint), then this
+  // command line's options.
   Config& config;
+  // Lays out the help of `command` (ShowHelp).
+  HelpLayout help_layout;
+  // The clients that find an instance, for a row with kFindInstance; else
+  // null.
+  InstanceLookup* instance_lookup = nullptr;
 
   bool IsPublic() const;
   // The CLI name that fills "{{.CLI}}" (nvcloud, orbctl, ...).
@@ -54,11 +65,15 @@ std::string BracketList(std::span<const std::string_view> words);
 std::string BracketList(const std::vector<std::string>& words);
 std::string BracketList(const std::vector<int64_t>& numbers);
 
-// FAILED with the translated message.
-void Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args = {});
+// FAILED with the translated message; Outcome::Failed, so a run can end
+// with `return Fail(...)`.
+Outcome Fail(CommandEnv& env, std::string_view message_id, const i18n::Args& args = {});
 
-// FAILED with "API_REQUEST_FAILURE" around the error's text.
-void ReportAPIFailure(CommandEnv& env, const Error& error);
+// FAILED with a text composed already; Outcome::Failed.
+Outcome Failed(CommandEnv& env, std::string_view text);
+
+// FAILED with "API_REQUEST_FAILURE" around the error's text; Outcome::Failed.
+Outcome ReportAPIFailure(CommandEnv& env, const Error& error);
 
 // Where a command finds the name it acts on when `--name` is not given or
 // empty: in a positional argument, as the family has always read it.

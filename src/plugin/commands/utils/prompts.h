@@ -35,14 +35,14 @@ Expected<bool> AskNextPage(CommandEnv& env, int64_t next_page, int64_t total_pag
 // page. `fetch(page)` returns Expected<P> where P has `pages` (the total);
 // `show(page_answer, page_number)` prints one page and returns false when it
 // has ended the listing itself (for example "no topics found"). Prints OK at
-// the end; a failed fetch is reported and ends the listing.
+// the end; a failed fetch is reported and ends the listing (Failed).
 template <class Fetch, class Show>
-void Paginate(CommandEnv& env, Fetch fetch, Show show) {
+Outcome Paginate(CommandEnv& env, Fetch fetch, Show show) {
   int64_t page_number = 1;
   while (true) {
     auto page = fetch(page_number);
     if (!page) return ReportAPIFailure(env, page.error());
-    if (!show(*page, page_number)) return;
+    if (!show(*page, page_number)) return Outcome::Done;
     if (page_number >= page->pages) break;
     ++page_number;
     Expected<bool> more = AskNextPage(env, page_number, page->pages);
@@ -50,6 +50,7 @@ void Paginate(CommandEnv& env, Fetch fetch, Show show) {
     if (!*more) break;
   }
   env.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace lumora::commands

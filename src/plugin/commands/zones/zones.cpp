@@ -104,7 +104,7 @@ Expected<int64_t> ParseInt(const std::string& text) {
 class ZonesView {
  public:
   ZonesView(CommandEnv& env, const kube::KubeClientSet& kube) : env_(env), kube_(kube) {}
-  void Run();
+  Outcome Run();
 
  private:
   bool FailAPI(const Error& e) {
@@ -324,7 +324,7 @@ void ZonesView::AddRows(hostsdk::terminal::Table& table, const std::vector<std::
   }
 }
 
-void ZonesView::Run() {
+Outcome ZonesView::Run() {
   Config& config = env_.config;
   if (config.OperatorBased) return commands::Fail(env_, "v10_0_COMMAND_NOT_SUPPORTED");
   auto flag = [](bool v) { return std::string(v ? "true" : "false"); };
@@ -339,13 +339,13 @@ void ZonesView::Run() {
   auto nodes = kube_.ListNodes();
   if (!nodes) {
     lmlog::Errorf("Failed to get nodes : %s", nodes.error().message);
-    return (void)FailAPI(nodes.error());
+    return commands::ReportAPIFailure(env_, nodes.error());
   }
   lmlog::Info("Retrieving list of pods in the cluster");
   auto pods = kube_.ListPods(config.Namespace);
   if (!pods) {
     lmlog::Errorf("Failed to get pods : %s", pods.error().message);
-    return (void)FailAPI(pods.error());
+    return commands::ReportAPIFailure(env_, pods.error());
   }
   // Every page: a view of a cluster that stops at the first page hides
   // the topics the user most likely asked about.
@@ -355,7 +355,7 @@ void ZonesView::Run() {
     auto listed = api::Topics(env_.client, false, false, "", page);
     if (!listed) {
       lmlog::Errorf("Failed to get topics : %s", listed.error().message);
-      return (void)FailAPI(listed.error());
+      return commands::ReportAPIFailure(env_, listed.error());
     }
     const auto& names = Items(listed->topics);
     topic_names.insert(topic_names.end(), names.begin(), names.end());
@@ -377,7 +377,7 @@ void ZonesView::Run() {
       start = comma + 1;
     }
   }
-  if (!ProcessZones(*nodes) || !ProcessPods(*pods)) return;
+  if (!ProcessZones(*nodes) || !ProcessPods(*pods)) return Outcome::Failed;
   ProcessTopics(topic_names);
 
   if (!config.ShowDefault) {
@@ -389,17 +389,18 @@ void ZonesView::Run() {
   AddRows(*table, topic_names);
   table->Print();
   env_.ui.Ok();
+  return Outcome::Done;
 }
 
 }  // namespace
 }  // namespace zones
 
-void RunZones(CommandEnv& env) {
+Outcome RunZones(CommandEnv& env) {
   auto kube = api::kube::NewKubeClient();
   if (!kube) {
     return Fail(env, "INIT_KUBECTL_FAILURE", {{"Error", kube.error().message}, {"CLI", env.CLIName()}});
   }
-  zones::ZonesView(env, (*kube)->GetClient()).Run();
+  return zones::ZonesView(env, (*kube)->GetClient()).Run();
 }
 
 }  // namespace lumora::commands

@@ -12,7 +12,7 @@ namespace lumora::commands {
 // The table rows of this family, each for the namespace and the CLI name.
 CommandDef GetZonesCommand(const std::string& ns, const std::string& cli);
 
-void RunZones(CommandEnv& env);
+Outcome RunZones(CommandEnv& env);
 
 namespace zones {
 // Cells are 15 bytes wide: cut to 15, or padded around (centre) or in front
