@@ -107,9 +107,10 @@ measure "ninja+ccache: edit $(basename "$cpp")" "$work/ninja-edit-cpp.log" cmake
 touch "$src/$header"
 echo "# touch $header: ninja would compile $(would_compile "$nj")"
 measure "ninja+ccache: touch $(basename "$header")" "$work/ninja-touch-h.log" cmake --build "$nj" -j "$jobs"
+# Counted only: every object counted compiles for real, like the touch
+# without ccache above.
 add_member 1
 echo "# new Config member in $header: ninja would compile $(would_compile "$nj")"
-measure "ninja+ccache: new Config member" "$work/ninja-member.log" cmake --build "$nj" -j "$jobs"
 
 echo "# ccache of this run ($CCACHE_DIR):"
 ccache --show-stats | sed 's/^/#   /'
