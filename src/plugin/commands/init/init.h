@@ -18,7 +18,6 @@
 #include "plugin/api/client.h"
 #include "plugin/api/kube/kube_client.h"
 #include "plugin/api/public/rc_client.h"
-#include "plugin/config/command_line.h"
 #include "plugin/config/config.h"
 
 namespace lumora::commands {
