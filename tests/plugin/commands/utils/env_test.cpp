@@ -68,7 +68,7 @@ TEST_F(NameArgumentTest, EachRuleFindsTheNameWhereItsFamilyLooks) {
     auto ui = hostsdk::terminal::NewUI(in, out, err);
     const testing::FakeCommandLine line("x", c.options, c.args);
     Config config;
-    CommandEnv env{*ui, client, context, no_orvis, line, row, config};
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config, nullptr};
     EXPECT_EQ(RequireName(env, c.rule), c.name);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
