@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Exports a registry of 1,000 schemas with 3 versions each from lumora-sandbox
-# into a zip archive, then imports that archive into an empty registry.
-# Reports for each run the wall time, the requests the sandbox received and
-# lumora's peak RSS, and checks that the import reproduced the registry.
+# into a zip archive, then imports that archive into an empty registry, once
+# for each network latency given (the sandbox delays every answer by it, as
+# a remote service's round trip would). Reports for each run the wall time,
+# the requests the sandbox received and lumora's peak RSS, and checks that
+# the import reproduced the registry.
 #
-# Target: peak RSS under 64 MB for both runs (entries are streamed from the
-# archive on import; on export the archive is written to its file once).
+# Targets: peak RSS under 64 MB for both runs (entries are streamed from the
+# archive on import; on export the archive is written to its file once);
+# with a latency, the export within 1.5x of (requests / 8) x latency, the
+# time of its reads sent eight at a time.
 #
 # The import pauses after every creation and status change to let a real
 # registry settle (500 ms each: 3,000 new versions would wait 25 minutes).
 # The sandbox needs no such pause, so the benchmark sets it to 0 through
 # LUMORA_SCHEMA_IMPORT_PAUSE_MS and reports the pause a real run adds.
 #
-# Usage: bench/schemas.sh [BUILD_DIR]   (default: build)
+# Usage: bench/schemas.sh [BUILD_DIR [MS...]]   (default: build, 0 20)
 # SCHEMAS=n schemas (default 1000), VERSIONS=n versions each (default 3).
 set -euo pipefail
 
@@ -20,6 +24,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=bench/lib/sandbox.sh
 source "$here/lib/sandbox.sh"
 bench_binaries "${1:-$here/../build}"
+shift || true
+latencies=("$@")
+((${#latencies[@]})) || latencies=(0 20)
 schemas=${SCHEMAS:-1000}
 versions=${VERSIONS:-3}
 
@@ -65,6 +72,7 @@ for item in get("/schemas"):
 print(json.dumps(out, sort_keys=True))
 PY
 }
+latency() { curl -s -X POST -d "{\"latency_ms\":$1}" "$url/_sandbox/settings" >/dev/null; }
 requests() { curl -s "$url/_sandbox/requests" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
 
 # A private platform login, as the host CLI and init leave it.
@@ -89,22 +97,38 @@ measure() {
 echo "Filling the registry: $schemas schemas x $versions versions"
 fill
 before="$(snapshot)"
-
 archive="$work/schemas.zip"
-read -r export_s export_kb export_requests < <(measure schemas-export --file "$archive")
-size=$(stat -c %s "$archive")
-curl -s -X POST -d '{"seed":"empty"}' "$url/_sandbox/reset" >/dev/null
-read -r import_s import_kb import_requests < <(measure schemas-import "$archive")
-after="$(snapshot)"
 
 status=0
-printf '%-8s %10s %10s %12s\n' run "wall (s)" requests "peak RSS MB"
-printf '%-8s %10s %10s %12.1f\n' export "$export_s" "$export_requests" "$(awk "BEGIN{print $export_kb/1024}")"
-printf '%-8s %10s %10s %12.1f\n' import "$import_s" "$import_requests" "$(awk "BEGIN{print $import_kb/1024}")"
-echo "archive: $size bytes; a real import adds $((schemas * versions / 2)) s of pauses (500 ms per new version)"
-for kb in "$export_kb" "$import_kb"; do
-  if ((kb >= 64 * 1024)); then echo "FAIL: peak RSS ${kb} kB is not under 64 MB" >&2; status=1; fi
+printf '%-8s %8s %10s %10s %12s %12s\n' run "ms" "wall (s)" requests "peak RSS MB" "target (s)"
+for ms in "${latencies[@]}"; do
+  latency "$ms"
+  read -r export_s export_kb export_requests < <(measure schemas-export --force --file "$archive")
+  size=$(stat -c %s "$archive")
+  curl -s -X POST -d '{"seed":"empty"}' "$url/_sandbox/reset" >/dev/null
+  latency "$ms"
+  read -r import_s import_kb import_requests < <(measure schemas-import "$archive")
+  latency 0
+  after="$(snapshot)"
+
+  target=-
+  if ((ms > 0)); then
+    target=$(awk "BEGIN{printf \"%.1f\", 1.5 * $export_requests / 8 * $ms / 1000}")
+    if awk "BEGIN{exit !($export_s > $target)}"; then
+      echo "MISS: export at $ms ms took $export_s s, target $target s" >&2
+      status=1
+    fi
+  fi
+  printf '%-8s %8s %10s %10s %12.1f %12s\n' export "$ms" "$export_s" "$export_requests" \
+    "$(awk "BEGIN{print $export_kb/1024}")" "$target"
+  printf '%-8s %8s %10s %10s %12.1f %12s\n' import "$ms" "$import_s" "$import_requests" \
+    "$(awk "BEGIN{print $import_kb/1024}")" -
+  for kb in "$export_kb" "$import_kb"; do
+    if ((kb >= 64 * 1024)); then echo "FAIL: peak RSS ${kb} kB is not under 64 MB" >&2; status=1; fi
+  done
+  if [[ "$before" != "$after" ]]; then echo "FAIL: the import at $ms ms did not reproduce the registry" >&2; status=1; fi
 done
-if [[ "$before" != "$after" ]]; then echo "FAIL: the import did not reproduce the registry" >&2; status=1; fi
-[[ $status == 0 ]] && echo "OK: registry reproduced, both runs under 64 MB"
+echo "archive: $size bytes; a real import adds $((schemas * versions / 2)) s of pauses (500 ms per new version)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+[[ $status == 0 ]] && echo "OK: registry reproduced each time, every run under 64 MB and on target"
 exit $status

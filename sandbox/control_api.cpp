@@ -75,7 +75,13 @@ Reply ChangeSettings(Sandbox& sb, const Request& req) {
   s.token_lifetime = b.value("token_lifetime", s.token_lifetime);
   s.refresh_lifetime = b.value("refresh_lifetime", s.refresh_lifetime);
   s.default_per_page = b.value("default_per_page", s.default_per_page);
+  if (b.contains("latency_ms")) {
+    const long long ms = b.value("latency_ms", -1LL);
+    if (ms < 0 || ms > 60000) return Bad("latency_ms must be 0 to 60000");
+    s.latency_ms = ms;
+  }
   return Json(200, {{"auth", s.auth},
+                    {"latency_ms", s.latency_ms},
                     {"token_lifetime", s.token_lifetime},
                     {"refresh_lifetime", s.refresh_lifetime},
                     {"default_per_page", s.default_per_page}});

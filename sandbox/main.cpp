@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
       settings.apikey = v;
     } else if (arg == "--per-page" && value(&v) && ToInt(v, &n) && n >= 1 && n <= 1000) {
       settings.default_per_page = n;
+    } else if (arg == "--latency" && value(&v) && ToInt(v, &n) && n >= 0 && n <= 60000) {
+      settings.latency_ms = n;
     } else if (arg == "--threads" && value(&v) && ToInt(v, &n) && n >= 1 && n <= 256) {
       server.threads = static_cast<int>(n);
     } else {

@@ -35,6 +35,10 @@ inline constexpr OptionDoc kOptionDocs[] = {
      true},
     {"--apikey", "KEY", "The only API key the apikey grant accepts; without it any non-empty key is accepted.", ""},
     {"--per-page", "N", "Page size of paged listings when the client does not ask for one (1 to 1000).", "20"},
+    {"--latency", "MS",
+     "Delay every answer of the services by MS milliseconds (0 to 60000), as a remote service's round trip "
+     "would; answers to requests sent together are delayed together.",
+     "0"},
     {"--threads", "N", "Number of threads serving requests (1 to 256).", "8"},
     {"--help", "", "Print the usage and exit.", ""},
 };

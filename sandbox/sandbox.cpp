@@ -75,9 +75,11 @@ Reply Sandbox::Handle(Request req) {
   const bool control = req.path.compare(0, kControlPrefix.size(), kControlPrefix) == 0;
   Fault fault;
   bool faulted = false;
+  long long latency_ms = 0;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (control) return Route(req);
+    latency_ms = settings_.latency_ms;
     if (journal_.size() < kJournalLimit) journal_.push_back(JournalEntry(req));
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
       if (!FaultMatches(*it, req)) continue;
@@ -87,6 +89,9 @@ Reply Sandbox::Handle(Request req) {
       break;
     }
   }
+  // The network's share of the answer: waited out here, with no lock held,
+  // so that concurrent clients see it once, not once per request ahead.
+  if (latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latency_ms));
   if (faulted) {
     if (fault.stall_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.stall_ms));
     if (fault.status > 0) {

@@ -32,6 +32,9 @@ struct Settings {
   // non-empty key (a local stand-in has no account database).
   std::string apikey;
   long long default_per_page = 20;
+  // Every answer of the services waits this long, outside the lock, so
+  // requests sent together overlap as they do against a remote service.
+  long long latency_ms = 0;
 };
 
 struct Fault {

@@ -316,6 +316,9 @@ void WriteExitStatusAndEnvironment(std::ostream& out) {
        "The Kubernetes configuration file used by init and zones on the private platform; default ~/.kube/config."},
       {"\\fBHTTP_PROXY\\fR, \\fBHTTPS_PROXY\\fR, \\fBNO_PROXY\\fR",
        "The usual proxy settings (also in lower case), for every request."},
+      {"\\fBLUMORA_READS_IN_FLIGHT\\fR",
+       "How many independent reads schemas-export and zones keep in flight together, 1 to 8 (1: one at a "
+       "time); default 8."},
       {"\\fBLC_ALL\\fR, \\fBLC_MESSAGES\\fR, \\fBLANG\\fR",
        "The language of the messages when the host configuration sets no locale."},
   });

@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
 
 std::string Failed(const std::string& text) { return kFailed + text + "\n\n"; }
 
@@ -169,9 +170,14 @@ TEST_F(SchemasExportE2E, ExportWritesAnArchiveThatUnzipReads) {
   EXPECT_EQ(r.stdout_text, kDemoExport + "Exported schemas successfully written to " + path + "\nOK\n");
   EXPECT_EQ(r.stderr_text, "");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_THAT(Requests(),
-              ElementsAre("GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1",
-                          "GET /schemas/order", "GET /schemas/order/versions/1", "GET /schemas/order/versions/2"));
+  // The listing first; the reads after it are sent together and reach the
+  // registry in any order.
+  std::vector<std::string> requests = Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), "GET /schemas");
+  EXPECT_THAT(std::vector<std::string>(requests.begin() + 1, requests.end()),
+              UnorderedElementsAre("GET /schemas/customer", "GET /schemas/customer/versions/1", "GET /schemas/order",
+                                   "GET /schemas/order/versions/1", "GET /schemas/order/versions/2"));
   RunResult listing = RunProcess("/usr/bin/unzip", {"-l", path}, {});
   EXPECT_EQ(listing.exit_status, 0) << listing.stderr_text;
   for (const char* entry : {"customer/", "customer/metadata.json", "customer/1.json", "order/", "order/metadata.json",

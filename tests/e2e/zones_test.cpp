@@ -3,6 +3,7 @@
 // without a zone, with its options and failure paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,25 @@ CaseSetup OnCluster(const json& cluster) {
   };
 }
 
+// Sorts each run of consecutive lines that start with `prefix`.
+void SortRuns(std::vector<std::string>& lines, const std::string& prefix) {
+  auto starts = [&](const std::string& l) { return l.rfind(prefix, 0) == 0; };
+  for (auto it = lines.begin(); it != lines.end();) {
+    auto end = std::find_if_not(it, lines.end(), starts);
+    std::sort(it, end);
+    it = end == it ? it + 1 : end;
+  }
+}
+
+// The journal with the broker reads and the topic reads, which are sent
+// together and so reach the sandbox in any order, each sorted.
+std::vector<std::string> ReadsSorted(const json& journal) {
+  std::vector<std::string> lines = JournalRequests(journal);
+  SortRuns(lines, "GET /admin/brokers/");
+  SortRuns(lines, "GET /ui/topics/");
+  return lines;
+}
+
 // `zones` with the case's options on a private installation made by Helm
 // (release "dev" in "kafka") or by the operator, whose cluster is
 // ThreeZones() unless the case's setup posts another first; the Kubernetes
@@ -66,6 +86,7 @@ E2ECase Zones(E2ECase c, bool operator_based = false, const json& cluster = Thre
   c.args.insert(c.args.begin(), "zones");
   c.setup = c.setup ? Both(OnCluster(cluster), c.setup) : OnCluster(cluster);
   c.cli = kPrivateCLI;
+  c.journal_lines = ReadsSorted;
   c.store = {{"helm-release", "dev"}, {"namespace", "kafka"}, {"operator-based", operator_based}};
   c.files[".kube/config"] =
       "apiVersion: v1\nkind: Config\ncurrent-context: c\nclusters:\n- name: c\n  cluster:\n    server: {base}"
@@ -102,7 +123,7 @@ TEST_F(ZonesE2E, Table) {
               "OK\n",
        .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
                     "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
-                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit", "GET /ui/topics/orders",
+                    "GET /admin/brokers/2", "GET /admin/brokers/7", "GET /ui/topics/audit", "GET /ui/topics/orders",
                     "GET /ui/topics/payments-eu"}}),
       Zones({.title = "show default, topics only, full names, filtered", .args = {"--show-default", "--topics-only", "--topic-names", "--topics", "orders,pay.*"}, .out =
               "                default           |-----                 eu-1                  -----|   eu-2              |-----                 eu-3         \n"
@@ -114,7 +135,7 @@ TEST_F(ZonesE2E, Table) {
               "OK\n",
        .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
                     "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
-                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/orders",
+                    "GET /admin/brokers/2", "GET /admin/brokers/7", "GET /ui/topics/orders",
                     "GET /ui/topics/payments-eu"}}),
       Zones({.title = "pods only, coloured", .args = {"--pods-only"}, .out =
               "\x1B[1m\x1B[0m                   \x1B[1m|-----\x1B[0m            \x1B[1m     eu-1      \x1B[0m   \x1B[1m         -----|\x1B[0m   \x1B[1meu-2\x1B[0m              \x1B[1m|-----\x1B[0m            \x1B[1m     eu-3      \x1B[0m   \n"
@@ -135,7 +156,7 @@ TEST_F(ZonesE2E, Table) {
               "\x1B[32;1mOK\x1B[0m\n",
        .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods", "GET /admin/topics?mode=cli&page=1",
                     "GET /admin/topics?mode=cli&page=2", "GET /admin/brokers/0", "GET /admin/brokers/1",
-                    "GET /admin/brokers/7", "GET /admin/brokers/2", "GET /ui/topics/audit",
+                    "GET /admin/brokers/2", "GET /admin/brokers/7", "GET /ui/topics/audit",
                     "GET /ui/topics/orders", "GET /ui/topics/payments-eu"},
        .env = {{"NVCLOUD_COLOR", "true"}}}),
   };

@@ -25,6 +25,17 @@ struct Api {
   void (*url_cleanup)(CURLU*) = nullptr;
   CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
   const char* (*url_strerror)(CURLUcode) = nullptr;
+  CURLM* (*multi_init)() = nullptr;
+  CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+  CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+  CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+  CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+  const char* (*multi_strerror)(CURLMcode) = nullptr;
+  CURLSH* (*share_init)() = nullptr;
+  CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...) = nullptr;
+  CURLSHcode (*share_cleanup)(CURLSH*) = nullptr;
 };
 
 template <class F>
@@ -59,7 +70,14 @@ Api Load() {
       Bind(lib, "curl_easy_setopt", api.easy_setopt, e),   Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e),
       Bind(lib, "curl_slist_append", api.slist_append, e), Bind(lib, "curl_slist_free_all", api.slist_free_all, e),
       Bind(lib, "curl_url", api.url, e),                   Bind(lib, "curl_url_cleanup", api.url_cleanup, e),
-      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e)};
+      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e),
+      Bind(lib, "curl_multi_init", api.multi_init, e),     Bind(lib, "curl_multi_cleanup", api.multi_cleanup, e),
+      Bind(lib, "curl_multi_add_handle", api.multi_add_handle, e),
+      Bind(lib, "curl_multi_remove_handle", api.multi_remove_handle, e),
+      Bind(lib, "curl_multi_perform", api.multi_perform, e), Bind(lib, "curl_multi_poll", api.multi_poll, e),
+      Bind(lib, "curl_multi_info_read", api.multi_info_read, e),
+      Bind(lib, "curl_multi_strerror", api.multi_strerror, e), Bind(lib, "curl_share_init", api.share_init, e),
+      Bind(lib, "curl_share_setopt", api.share_setopt, e), Bind(lib, "curl_share_cleanup", api.share_cleanup, e)};
   const bool ok = std::all_of(std::begin(bound), std::end(bound), [](bool b) { return b; });
   if (!ok) return Api{e};
   return api;
@@ -104,6 +122,37 @@ CURLUcode url_set(CURLU* handle, CURLUPart part, const char* content, unsigned i
 }
 const char* url_strerror(CURLUcode code) {
   return Get().url_strerror ? Get().url_strerror(code) : Get().error.c_str();
+}
+CURLM* multi_init() { return Get().multi_init ? Get().multi_init() : nullptr; }
+void multi_cleanup(CURLM* multi) {
+  if (Get().multi_cleanup && multi != nullptr) Get().multi_cleanup(multi);
+}
+CURLMcode multi_add_handle(CURLM* multi, CURL* handle) {
+  return Get().multi_add_handle ? Get().multi_add_handle(multi, handle) : CURLM_INTERNAL_ERROR;
+}
+CURLMcode multi_remove_handle(CURLM* multi, CURL* handle) {
+  return Get().multi_remove_handle ? Get().multi_remove_handle(multi, handle) : CURLM_INTERNAL_ERROR;
+}
+CURLMcode multi_perform(CURLM* multi, int* running) {
+  return Get().multi_perform ? Get().multi_perform(multi, running) : CURLM_INTERNAL_ERROR;
+}
+CURLMcode multi_poll(CURLM* multi, int timeout_ms) {
+  return Get().multi_poll ? Get().multi_poll(multi, nullptr, 0, timeout_ms, nullptr) : CURLM_INTERNAL_ERROR;
+}
+CURLMsg* multi_info_read(CURLM* multi, int* left) {
+  return Get().multi_info_read ? Get().multi_info_read(multi, left) : nullptr;
+}
+const char* multi_strerror(CURLMcode code) {
+  return Get().multi_strerror ? Get().multi_strerror(code) : Get().error.c_str();
+}
+CURLSH* share_connections() {
+  if (!Get().share_init || !Get().share_setopt) return nullptr;
+  CURLSH* share = Get().share_init();
+  if (share != nullptr) Get().share_setopt(share, CURLSHOPT_SHARE, static_cast<int>(CURL_LOCK_DATA_CONNECT));  // read as int
+  return share;
+}
+void share_cleanup(CURLSH* share) {
+  if (Get().share_cleanup && share != nullptr) Get().share_cleanup(share);
 }
 SetoptFn setopt_fn() { return Get().easy_setopt; }
 GetinfoFn getinfo_fn() { return Get().easy_getinfo; }

@@ -31,6 +31,20 @@ void url_cleanup(CURLU* handle);
 CURLUcode url_set(CURLU* handle, CURLUPart part, const char* content, unsigned int flags);
 const char* url_strerror(CURLUcode code);
 
+// Exchanges in flight together, driven from one thread.
+CURLM* multi_init();
+void multi_cleanup(CURLM* multi);
+CURLMcode multi_add_handle(CURLM* multi, CURL* handle);
+CURLMcode multi_remove_handle(CURLM* multi, CURL* handle);
+CURLMcode multi_perform(CURLM* multi, int* running);
+CURLMcode multi_poll(CURLM* multi, int timeout_ms);
+CURLMsg* multi_info_read(CURLM* multi, int* left);
+const char* multi_strerror(CURLMcode code);
+
+// A connection cache shared by every handle of the run.
+CURLSH* share_connections();
+void share_cleanup(CURLSH* share);
+
 using SetoptFn = CURLcode (*)(CURL*, CURLoption, ...);
 using GetinfoFn = CURLcode (*)(CURL*, CURLINFO, ...);
 SetoptFn setopt_fn();

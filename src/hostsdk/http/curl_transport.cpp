@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "hostsdk/http/curl_api.h"
 #include "util/strings.h"
@@ -12,18 +16,29 @@
 namespace lumora::hostsdk::http {
 namespace {
 
-// One easy handle for the whole run: curl keeps its connection cache in the
-// handle, and a reset between requests clears the options but keeps the
-// connections, so a paged listing talks over one connection.
+// One easy handle for the whole run, for requests sent one at a time, and
+// one connection cache shared with the handles of requests in flight
+// together: a reset between requests clears the options but keeps the
+// connections, so a paged listing talks over one connection and reads sent
+// together afterwards start on it.
 struct SharedHandle {
   std::mutex mu;
   CURL* easy = nullptr;
+  CURLSH* connections = nullptr;
   SharedHandle() {
     curlapi::global_init(CURL_GLOBAL_DEFAULT);
+    Open();
+  }
+  ~SharedHandle() { Close(); }
+  void Open() {
+    connections = curlapi::share_connections();
     easy = curlapi::easy_init();
   }
-  ~SharedHandle() {
+  void Close() {
     if (easy != nullptr) curlapi::easy_cleanup(easy);
+    curlapi::share_cleanup(connections);
+    easy = nullptr;
+    connections = nullptr;
   }
 };
 
@@ -135,18 +150,6 @@ struct Exchange {
   Exchange& operator=(const Exchange&) = delete;
 };
 
-class CurlTransport final : public RoundTripper {
- public:
-  explicit CurlTransport(TransportOptions options) : options_(options) {}
-  Expected<Response> RoundTrip(Request& request) override;
-
- private:
-  void SetProxy(CURL* c, const std::string& url) const;
-  void SetTls(CURL* c) const;
-
-  TransportOptions options_;
-};
-
 // "host[:port]" of a URL, for telling whether a redirect leaves the server.
 std::string Authority(const std::string& url) {
   size_t start = url.find("://");
@@ -164,6 +167,45 @@ std::optional<long> TimeLeftMs(const Request& request) {
   if (left <= 0) return std::nullopt;
   return static_cast<long>(left);
 }
+
+// One request on its way through redirects: where it goes now, with which
+// headers, and the exchange in progress.
+struct Trip {
+  Request* request = nullptr;
+  std::string url;
+  Header header;
+  bool library_follows = false;
+  int hops = 0;
+  std::unique_ptr<Exchange> x;
+
+  explicit Trip(Request& r)
+      : request(&r),
+        url(r.url),
+        header(r.header),
+        // The library turns a write answered 301, 302 or 303 into a GET (or
+        // resends a PATCH without its body), and the caller would take the
+        // redirect's answer for the write's. Only reads follow redirects
+        // there; a write follows 307 and 308 itself.
+        library_follows(r.method == "GET" || r.method == "HEAD") {}
+
+  Error Fail(const std::string& why) const { return Error{OpName(request->method) + " \"" + url + "\": " + why}; }
+};
+
+class CurlTransport final : public RoundTripper {
+ public:
+  explicit CurlTransport(TransportOptions options) : options_(options) {}
+  Expected<Response> RoundTrip(Request& request) override;
+  std::unique_ptr<Flights> NewFlights() override;
+
+  // Sets `c` up for the trip's next exchange, on the run's connections.
+  Status SetUp(CURL* c, Trip& trip) const;
+
+ private:
+  void SetProxy(CURL* c, const std::string& url) const;
+  void SetTls(CURL* c) const;
+
+  TransportOptions options_;
+};
 
 // Where the exchange goes and where its answer is written.
 void SetExchange(CURL* c, const std::string& url, bool library_follows, long timeout_ms, Exchange& x) {
@@ -257,10 +299,9 @@ void SetBody(CURL* c, const Request& request) {
   if (m != "GET" && m != "POST" && m != "HEAD") curlapi::easy_setopt(c, CURLOPT_CUSTOMREQUEST, m.c_str());
 }
 
-// Runs the exchange; the status code, or why there is none.
-Expected<long> Perform(CURL* c, Exchange& x) {
-  CURLcode rc = curlapi::easy_perform(c);
-  // Nothing of this request may outlive it in the shared handle.
+// How the exchange on `c` ended (`rc`): the status code, or why there is none.
+Expected<long> Conclude(CURL* c, CURLcode rc, Exchange& x) {
+  // Nothing of this request may outlive it in a handle used again.
   curlapi::easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
   curlapi::easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (x.sink.too_large) {
@@ -296,45 +337,172 @@ Expected<std::string> NextLocation(CURL* c, long code, const Response& response,
   return location;
 }
 
+// After the exchange on `c` ended with `rc`: the trip's outcome, or nothing
+// when it goes on to the next location (set up again on `c`).
+std::optional<Expected<Response>> Land(const CurlTransport& transport, CURL* c, CURLcode rc, Trip& trip) {
+  Expected<long> code = Conclude(c, rc, *trip.x);
+  if (!code) return trip.Fail(code.error().message);
+  Expected<std::string> next = NextLocation(c, *code, trip.x->response, *trip.request, trip.library_follows, trip.hops);
+  if (!next) return trip.Fail(next.error().message);
+  if (next->empty()) return std::move(trip.x->response);
+  // Credentials stay with the server they were meant for.
+  if (Authority(*next) != Authority(trip.url)) trip.header.Del("Authorization");
+  trip.url = *next;
+  ++trip.hops;
+  if (Status st = transport.SetUp(c, trip)) return *st;
+  return std::nullopt;
+}
+
+Status CurlTransport::SetUp(CURL* c, Trip& trip) const {
+  curlapi::easy_reset(c);
+  const std::optional<long> timeout_ms = TimeLeftMs(*trip.request);
+  if (!timeout_ms) return trip.Fail("context deadline exceeded");
+  trip.x = std::make_unique<Exchange>();
+  SetExchange(c, trip.url, trip.library_follows, *timeout_ms, *trip.x);
+  curlapi::easy_setopt(c, CURLOPT_SHARE, Shared().connections);
+  SetProxy(c, trip.url);
+  SetTls(c);
+  trip.x->headers = SetHeaders(c, trip.header);
+  SetBody(c, *trip.request);
+  return std::nullopt;
+}
+
 Expected<Response> CurlTransport::RoundTrip(Request& request) {
-  std::string url = request.url;
-  auto fail = [&](const std::string& why) {
-    return Error{OpName(request.method) + " \"" + url + "\": " + why};
-  };
-  if (!TimeLeftMs(request)) return fail("context deadline exceeded");
+  Trip trip(request);
+  if (!TimeLeftMs(request)) return trip.Fail("context deadline exceeded");
 
   SharedHandle& shared = Shared();
   std::lock_guard lock(shared.mu);
   CURL* c = shared.easy;
-  if (c == nullptr) return fail("the HTTP library could not be initialised");
-
-  // The library turns a write answered 301, 302 or 303 into a GET (or
-  // resends a PATCH without its body), and the caller would take the
-  // redirect's answer for the write's. Only reads follow redirects there;
-  // a write follows 307 and 308 itself.
-  const bool library_follows = request.method == "GET" || request.method == "HEAD";
-  Header header = request.header;
-  for (int hops = 0;; ++hops) {
-    curlapi::easy_reset(c);
-    Exchange x;
-    const std::optional<long> timeout_ms = TimeLeftMs(request);
-    if (!timeout_ms) return fail("context deadline exceeded");
-    SetExchange(c, url, library_follows, *timeout_ms, x);
-    SetProxy(c, url);
-    SetTls(c);
-    x.headers = SetHeaders(c, header);
-    SetBody(c, request);
-
-    Expected<long> code = Perform(c, x);
-    if (!code) return fail(code.error().message);
-    Expected<std::string> next = NextLocation(c, *code, x.response, request, library_follows, hops);
-    if (!next) return fail(next.error().message);
-    if (next->empty()) return std::move(x.response);
-    // Credentials stay with the server they were meant for.
-    if (Authority(*next) != Authority(url)) header.Del("Authorization");
-    url = *next;
+  if (c == nullptr) return trip.Fail("the HTTP library could not be initialised");
+  if (Status st = SetUp(c, trip)) return *st;
+  for (;;) {
+    std::optional<Expected<Response>> landed = Land(*this, c, curlapi::easy_perform(c), trip);
+    if (landed) return std::move(*landed);
   }
 }
+
+// Requests in flight together on the library's multi interface: one easy
+// handle each (kept for the next request once its exchange has ended), all
+// on the run's shared connections, driven from the caller's thread.
+class CurlFlights final : public Flights {
+ public:
+  explicit CurlFlights(const CurlTransport& transport) : transport_(transport), multi_(curlapi::multi_init()) {}
+  ~CurlFlights() override {
+    for (auto& [c, flight] : flying_) {
+      curlapi::multi_remove_handle(multi_, c);
+      curlapi::easy_cleanup(c);
+    }
+    for (CURL* c : idle_) curlapi::easy_cleanup(c);
+    curlapi::multi_cleanup(multi_);
+  }
+  CurlFlights(const CurlFlights&) = delete;
+  CurlFlights& operator=(const CurlFlights&) = delete;
+
+  void Start(size_t tag, Request request) override;
+  std::pair<size_t, Expected<Response>> Next() override;
+  size_t InFlight() const override { return flying_.size() + ended_.size(); }
+
+ private:
+  struct Flight {
+    size_t tag;
+    Request request;
+    Trip trip;
+    Flight(size_t t, Request r) : tag(t), request(std::move(r)), trip(request) {}
+  };
+
+  void End(CURL* c, Flight& flight, Expected<Response> outcome);
+  void Collect();
+
+  const CurlTransport& transport_;
+  CURLM* multi_;
+  std::vector<CURL*> idle_;
+  std::map<CURL*, std::unique_ptr<Flight>> flying_;
+  std::deque<std::pair<size_t, Expected<Response>>> ended_;
+};
+
+void CurlFlights::Start(size_t tag, Request request) {
+  auto flight = std::make_unique<Flight>(tag, std::move(request));
+  CURL* c = nullptr;
+  if (!idle_.empty()) {
+    c = idle_.back();
+    idle_.pop_back();
+  } else {
+    c = curlapi::easy_init();
+  }
+  if (c == nullptr || multi_ == nullptr) {
+    if (c != nullptr) idle_.push_back(c);
+    ended_.emplace_back(tag, flight->trip.Fail("the HTTP library could not be initialised"));
+    return;
+  }
+  if (Status st = transport_.SetUp(c, flight->trip)) {
+    idle_.push_back(c);
+    ended_.emplace_back(tag, *st);
+    return;
+  }
+  if (CURLMcode mc = curlapi::multi_add_handle(multi_, c); mc != CURLM_OK) {
+    idle_.push_back(c);
+    ended_.emplace_back(tag, flight->trip.Fail(curlapi::multi_strerror(mc)));
+    return;
+  }
+  flying_.emplace(c, std::move(flight));
+}
+
+void CurlFlights::End(CURL* c, Flight& flight, Expected<Response> outcome) {
+  ended_.emplace_back(flight.tag, std::move(outcome));
+  flying_.erase(c);
+  idle_.push_back(c);
+}
+
+// Takes in the exchanges the library has finished: each ends its flight or
+// goes on to its next location.
+void CurlFlights::Collect() {
+  int left = 0;
+  while (CURLMsg* message = curlapi::multi_info_read(multi_, &left)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    CURL* c = message->easy_handle;
+    const CURLcode rc = message->data.result;
+    curlapi::multi_remove_handle(multi_, c);
+    auto it = flying_.find(c);
+    if (it == flying_.end()) continue;
+    Flight& flight = *it->second;
+    std::optional<Expected<Response>> landed = Land(transport_, c, rc, flight.trip);
+    if (landed) {
+      End(c, flight, std::move(*landed));
+    } else if (CURLMcode mc = curlapi::multi_add_handle(multi_, c); mc != CURLM_OK) {
+      End(c, flight, flight.trip.Fail(curlapi::multi_strerror(mc)));
+    }
+  }
+}
+
+std::pair<size_t, Expected<Response>> CurlFlights::Next() {
+  while (ended_.empty() && !flying_.empty()) {
+    int running = 0;
+    CURLMcode mc = curlapi::multi_perform(multi_, &running);
+    if (mc == CURLM_OK) {
+      Collect();
+      if (!ended_.empty()) break;
+      // Time-outs are the library's, per exchange; the wait only bounds how
+      // long it sleeps between looks.
+      mc = curlapi::multi_poll(multi_, 1000);
+    }
+    if (mc != CURLM_OK) {
+      // The multi handle itself is broken: every flight ends with its text.
+      const std::string why = curlapi::multi_strerror(mc);
+      while (!flying_.empty()) {
+        auto it = flying_.begin();
+        CURL* c = it->first;
+        curlapi::multi_remove_handle(multi_, c);
+        End(c, *it->second, it->second->trip.Fail(why));
+      }
+    }
+  }
+  auto next = std::move(ended_.front());
+  ended_.pop_front();
+  return next;
+}
+
+std::unique_ptr<Flights> CurlTransport::NewFlights() { return std::make_unique<CurlFlights>(*this); }
 
 }  // namespace
 
@@ -345,8 +513,8 @@ std::shared_ptr<RoundTripper> NewTransport(const TransportOptions& options) {
 void CloseIdleConnections() {
   SharedHandle& shared = Shared();
   std::lock_guard lock(shared.mu);
-  if (shared.easy != nullptr) curlapi::easy_cleanup(shared.easy);
-  shared.easy = curlapi::easy_init();
+  shared.Close();
+  shared.Open();
 }
 
 std::shared_ptr<RoundTripper> DefaultTransport() {

@@ -1,10 +1,52 @@
 #include "hostsdk/http/http.h"
 
+#include <deque>
+
 #include "hostsdk/http/curl_transport.h"
 
 namespace lumora::hostsdk::http {
+namespace {
+
+class OneAtATime final : public Flights {
+ public:
+  explicit OneAtATime(RoundTripper& transport) : transport_(transport) {}
+  void Start(size_t tag, Request request) override {
+    Expected<Response> outcome = transport_.RoundTrip(request);
+    ended_.emplace_back(tag, std::move(outcome));
+  }
+  std::pair<size_t, Expected<Response>> Next() override {
+    auto next = std::move(ended_.front());
+    ended_.pop_front();
+    return next;
+  }
+  size_t InFlight() const override { return ended_.size(); }
+
+ private:
+  RoundTripper& transport_;
+  std::deque<std::pair<size_t, Expected<Response>>> ended_;
+};
+
+}  // namespace
+
+std::unique_ptr<Flights> RoundTripper::NewFlights() { return std::make_unique<OneAtATime>(*this); }
 
 Expected<Response> Client::Do(Request& request) const {
+  Limit(request);
+  auto rt = transport ? transport : DefaultTransport();
+  return rt->RoundTrip(request);
+}
+
+std::unique_ptr<Flights> Client::NewFlights() const {
+  auto rt = transport ? transport : DefaultTransport();
+  return rt->NewFlights();
+}
+
+void Client::Start(Flights& flights, size_t tag, Request request) const {
+  Limit(request);
+  flights.Start(tag, std::move(request));
+}
+
+void Client::Limit(Request& request) const {
   if (timeout.count() > 0) {
     // A time-out beyond what the clock can count (HTTPTimeout 9300000000)
     // would wrap round into the past; it saturates to no deadline at all.
@@ -15,8 +57,6 @@ Expected<Response> Client::Do(Request& request) const {
       if (!request.deadline || limit < *request.deadline) request.deadline = limit;
     }
   }
-  auto rt = transport ? transport : DefaultTransport();
-  return rt->RoundTrip(request);
 }
 
 std::string StatusText(int code) {

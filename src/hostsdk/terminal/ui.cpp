@@ -7,6 +7,7 @@
 #include "hostsdk/i18n/i18n.h"
 #include "hostsdk/terminal/colors.h"
 #include "hostsdk/terminal/controls.h"
+#include "hostsdk/terminal/input.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,8 +27,8 @@ bool IsJsonDocument(std::string_view text) {
 
 class TerminalUI : public UI {
  public:
-  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd)
-      : in_(in), out_(out), err_out_(err_out), in_fd_(in_fd) {}
+  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int err_fd)
+      : in_(in), out_(out), err_out_(err_out), in_fd_(in_fd), progress_shown_on_(err_fd >= 0 && IsTerminal(err_fd)) {}
 
   Expected<std::string> Ask(std::string_view text) override {
     PromptOptions options;
@@ -46,6 +47,7 @@ class TerminalUI : public UI {
 
   terminal::Prompt ChoicesPrompt(std::string message, std::vector<std::string> choices,
                                  const PromptOptions& options) override {
+    ClearProgress();
     return terminal::Prompt(std::move(message), std::move(choices), options, in_, in_fd_, out_);
   }
 
@@ -62,6 +64,7 @@ class TerminalUI : public UI {
   }
 
   void Failed(std::string_view text) override {
+    ClearProgress();
     if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
     err_out_ << EscapeControls(text) << '\n';
     if (!quiet_) err_out_ << '\n';
@@ -69,12 +72,14 @@ class TerminalUI : public UI {
   }
 
   void Info(std::string_view text) override {
+    ClearProgress();
     if (quiet_) return;
     err_out_ << EscapeControls(text) << '\n';
     err_out_.flush();
   }
 
   void Ok() override {
+    ClearProgress();
     if (quiet_) return;
     out_ << SuccessColor(T("OK")) << '\n';
     out_.flush();
@@ -83,6 +88,7 @@ class TerminalUI : public UI {
   // Texts carry server data (names, values, messages): a control sequence
   // in them is shown, not obeyed.
   void Print(std::string_view text) override {
+    ClearProgress();
     if (HasControls(text) && !IsJsonDocument(text)) {
       out_ << EscapeControls(text) << '\n';
     } else {
@@ -92,6 +98,7 @@ class TerminalUI : public UI {
   }
 
   terminal::Prompt Prompt(std::string message, const PromptOptions& options) override {
+    ClearProgress();
     return terminal::Prompt(std::move(message), {}, options, in_, in_fd_, out_);
   }
 
@@ -114,6 +121,7 @@ class TerminalUI : public UI {
   void SetQuiet(bool quiet) override { quiet_ = quiet; }
 
   std::unique_ptr<terminal::Table> Table(std::vector<std::string> headers) override {
+    ClearProgress();
     return std::make_unique<PrintableTable>(out_, std::move(headers));
   }
 
@@ -122,14 +130,34 @@ class TerminalUI : public UI {
   }
 
   void Warn(std::string_view text) override {
+    ClearProgress();
     if (quiet_) return;
     err_out_ << WarningColor(EscapeControls(text)) << '\n';
     err_out_.flush();
   }
 
-  std::ostream& Writer() override { return out_; }
+  std::ostream& Writer() override {
+    ClearProgress();
+    return out_;
+  }
+
+  void Progress(std::string_view text) override {
+    if (!progress_shown_on_ || quiet_) return;
+    // Back to the start of the line and erase it, then the new count; no
+    // line feed, so the next count takes its place.
+    err_out_ << "\r\x1b[K" << EscapeControls(text);
+    err_out_.flush();
+    progress_shown_ = !text.empty();
+  }
 
  private:
+  void ClearProgress() {
+    if (!progress_shown_) return;
+    err_out_ << "\r\x1b[K";
+    err_out_.flush();
+    progress_shown_ = false;
+  }
+
   Expected<std::string> AskWith(std::string_view text, const PromptOptions& options) {
     std::string answer;
     Status status = Prompt(std::string(text), options).Resolve(answer);
@@ -141,15 +169,17 @@ class TerminalUI : public UI {
   std::ostream& out_;
   std::ostream& err_out_;
   int in_fd_;
+  bool progress_shown_on_;  // standard error is a terminal
+  bool progress_shown_ = false;
   bool quiet_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO); }
+std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO, STDERR_FILENO); }
 
-std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd) {
-  return std::make_unique<TerminalUI>(in, out, err_out, in_fd);
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int err_fd) {
+  return std::make_unique<TerminalUI>(in, out, err_out, in_fd, err_fd);
 }
 
 }  // namespace lumora::hostsdk::terminal

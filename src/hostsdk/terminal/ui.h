@@ -49,6 +49,12 @@ class UI {
   virtual void Verbose(std::string_view text) = 0;
   virtual void Warn(std::string_view text) = 0;
   virtual std::ostream& Writer() = 0;
+  // Shows how far long work has got ("12 of 1003") on one line of standard
+  // error, each call rewriting the last, only when standard error is a
+  // terminal; anything else the UI writes clears the line first. An empty
+  // text clears it. Elsewhere nothing is written, so logs and pipes see no
+  // trace of it.
+  virtual void Progress(std::string_view text) { (void)text; }
 
 #define LUMORA_UI_FORMAT_OVERLOAD(Ret, Name)                          \
   template <class... A>                                               \
@@ -86,6 +92,8 @@ std::unique_ptr<UI> NewStdUI();
 
 // The UI over given streams. `in_fd` is the operating-system file behind
 // `in` (-1 when there is none, as for string streams: never a terminal).
-std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd = -1);
+// `err_fd` is the one behind `err_out`, for telling whether progress is shown.
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd = -1,
+                          int err_fd = -1);
 
 }  // namespace lumora::hostsdk::terminal

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <sstream>
 
 #include "hostsdk/http/curl_transport.h"
@@ -107,34 +108,94 @@ std::string Rfc3339Local(std::chrono::system_clock::time_point t) {
   return out + zone;
 }
 
+namespace {
+
+// What the trace shows of a request, taken when it is sent.
+struct SentTrace {
+  std::chrono::system_clock::time_point start_wall;
+  std::chrono::steady_clock::time_point start;
+  Status read_failure;
+  bool multipart = false;
+  std::string dump;
+};
+
+SentTrace TakeRequest(http::Request& request) {
+  SentTrace sent;
+  sent.start_wall = std::chrono::system_clock::now();
+  sent.start = std::chrono::steady_clock::now();
+  sent.read_failure = BufferStreamBody(request);
+  sent.multipart = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
+  if (!sent.read_failure) sent.dump = Sanitize(DumpRequest(request, !sent.multipart));
+  return sent;
+}
+
+void PrintRequest(Printer& logger, const SentTrace& sent) {
+  if (sent.read_failure) {
+    logger.Printf(i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
+                          {{"Error", sent.read_failure->message}}));
+    return;
+  }
+  logger.Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:")), Rfc3339Local(sent.start_wall), sent.dump));
+  if (sent.multipart) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
+}
+
+void PrintResponse(Printer& logger, const SentTrace& sent, const Expected<http::Response>& response) {
+  if (!response) return;
+  bool binary = response->header.Get("Content-Type").find("octet-stream") != std::string::npos;
+  double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent.start).count();
+  logger.Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:")),
+                        Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:")), elapsed_ms,
+                        Sanitize(DumpResponse(*response, !binary))));
+  if (binary) logger.Println("[SKIP BINARY OCTET-STREAM CONTENT]");
+}
+
+// Requests in flight together are traced as each ends, request and answer
+// together, so no exchange is torn apart by another's lines.
+class TracedFlights final : public http::Flights {
+ public:
+  TracedFlights(std::unique_ptr<http::Flights> inner, std::shared_ptr<Printer> logger)
+      : inner_(std::move(inner)), logger_(std::move(logger)) {}
+  void Start(size_t tag, http::Request request) override {
+    sent_[tag] = TakeRequest(request);
+    inner_->Start(tag, std::move(request));
+  }
+  std::pair<size_t, Expected<http::Response>> Next() override {
+    auto next = inner_->Next();
+    auto it = sent_.find(next.first);
+    if (it != sent_.end()) {
+      PrintRequest(*logger_, it->second);
+      PrintResponse(*logger_, it->second, next.second);
+      sent_.erase(it);
+    }
+    return next;
+  }
+  size_t InFlight() const override { return inner_->InFlight(); }
+
+ private:
+  std::unique_ptr<http::Flights> inner_;
+  std::shared_ptr<Printer> logger_;
+  std::map<size_t, SentTrace> sent_;
+};
+
+}  // namespace
+
 Expected<http::Response> TraceLoggingTransport::RoundTrip(http::Request& request) {
   auto rt = rt_ ? rt_ : http::DefaultTransport();
   auto logger = CurrentLogger();
   if (IsNullLogger(*logger)) return rt->RoundTrip(request);  // no dumps nobody reads
 
-  auto start_wall = std::chrono::system_clock::now();
-  auto start = std::chrono::steady_clock::now();
-  Status read_failure = BufferStreamBody(request);
-  bool multipart = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
-  if (read_failure) {
-    logger->Printf(i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
-                           {{"Error", read_failure->message}}));
-  } else {
-    logger->Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:")), Rfc3339Local(start_wall),
-                           Sanitize(DumpRequest(request, !multipart))));
-    if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
-  }
-
+  const SentTrace sent = TakeRequest(request);
+  PrintRequest(*logger, sent);
   auto response = rt->RoundTrip(request);
-  if (!response) return response;
-
-  bool binary = response->header.Get("Content-Type").find("octet-stream") != std::string::npos;
-  double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  logger->Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:")),
-                         Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:")),
-                         elapsed_ms, Sanitize(DumpResponse(*response, !binary))));
-  if (binary) logger->Println("[SKIP BINARY OCTET-STREAM CONTENT]");
+  PrintResponse(*logger, sent, response);
   return response;
+}
+
+std::unique_ptr<http::Flights> TraceLoggingTransport::NewFlights() {
+  auto rt = rt_ ? rt_ : http::DefaultTransport();
+  auto logger = CurrentLogger();
+  if (IsNullLogger(*logger)) return rt->NewFlights();
+  return std::make_unique<TracedFlights>(rt->NewFlights(), std::move(logger));
 }
 
 std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt) {

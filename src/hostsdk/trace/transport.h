@@ -13,6 +13,7 @@ class TraceLoggingTransport final : public http::RoundTripper {
  public:
   explicit TraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt) : rt_(std::move(rt)) {}
   Expected<http::Response> RoundTrip(http::Request& request) override;
+  std::unique_ptr<http::Flights> NewFlights() override;
 
  private:
   std::shared_ptr<http::RoundTripper> rt_;  // null: the default transport

@@ -51,9 +51,12 @@ Status UpdateStaticClusterConfig(const APIClient& client, const ConfigMap& confi
                ConfigsBody<models::ClusterConfigsUpdate>(configs, reset));
 }
 
+rest::Request GetBrokerRequest(const APIClient& client, int64_t broker_id) {
+  return rest::GetRequest(client.GetEndpoint() + "/admin/brokers/" + std::to_string(broker_id));
+}
+
 Expected<Raw<models::BrokerDetail>> GetBroker(const APIClient& client, int64_t broker_id, bool json) {
-  return Fetch<models::BrokerDetail>(
-      client, rest::GetRequest(client.GetEndpoint() + "/admin/brokers/" + std::to_string(broker_id)), json);
+  return Fetch<models::BrokerDetail>(client, GetBrokerRequest(client, broker_id), json);
 }
 
 Expected<Raw<models::BrokerConfigs>> GetBrokerConfig(const APIClient& client, int64_t broker_id,

@@ -23,6 +23,8 @@ Status UpdateClusterConfig(const APIClient& client, const ConfigMap& configs, bo
 Status UpdateStaticClusterConfig(const APIClient& client, const ConfigMap& configs, bool reset);
 
 Expected<Raw<models::BrokerDetail>> GetBroker(const APIClient& client, int64_t broker_id, bool json);
+// The request GetBroker sends, for reads sent together (ExchangeAll).
+hostsdk::rest::Request GetBrokerRequest(const APIClient& client, int64_t broker_id);
 Expected<Raw<models::BrokerConfigs>> GetBrokerConfig(const APIClient& client, int64_t broker_id,
                                                      const std::string& filter, bool verbose, bool json);
 Status UpdateBrokerConfig(const APIClient& client, int64_t broker_id, const ConfigMap& configs, bool reset);

@@ -20,6 +20,22 @@ namespace lumora::api {
 // (AnswerError), then the REST client's error.
 Expected<hostsdk::http::Response> Exchange(const APIClient& client, const hostsdk::rest::Request& request);
 
+// How many independent reads are in flight together: LUMORA_READS_IN_FLIGHT
+// when it is a number from 1 to kMaxReadsInFlight (1 sends one at a time),
+// else kMaxReadsInFlight.
+inline constexpr size_t kMaxReadsInFlight = 8;
+size_t ReadsInFlight();
+
+// Sends independent reads together, at most ReadsInFlight() at a time, from
+// this one thread; nothing is retried. Each answer, whatever its status, or
+// the failure to exchange, in the order of `requests`. The caller bounds
+// how many it asks for at once: every answer is held until all have come.
+std::vector<Expected<hostsdk::http::Response>> SendTogether(const APIClient& client,
+                                                            const std::vector<hostsdk::rest::Request>& requests);
+// Exchange of each request, sent together.
+std::vector<Expected<hostsdk::http::Response>> ExchangeAll(const APIClient& client,
+                                                           const std::vector<hostsdk::rest::Request>& requests);
+
 // A decoded answer, or in raw-JSON mode an empty record and the body text.
 template <class T>
 struct Raw {

@@ -15,8 +15,8 @@ std::string TopicURL(const APIClient& client, const std::string& name) {
 
 }  // namespace
 
-Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
-                            const std::string& filter, int64_t page) {
+rest::Request TopicsRequest(const APIClient& client, bool json, bool include_internal, const std::string& filter,
+                            int64_t page) {
   rest::Request request = rest::GetRequest(client.GetEndpoint() + "/admin/topics");
   if (!filter.empty()) request.Query("topic_filter", filter);
   if (include_internal) request.Query("include_internal", "true");
@@ -25,15 +25,31 @@ Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_int
     if (json) request.Query("per_page", "1000");
   }
   request.Query("mode", "cli");
-  Expected<Page<models::Topics>> listed = FetchPage<models::Topics>(client, request, json);
-  if (!listed) return listed.error();
-  return TopicsPage{std::move(listed->value), listed->pages, std::move(listed->text)};
+  return request;
+}
+
+Expected<TopicsPage> TopicsPageOf(Expected<hostsdk::http::Response> answer, bool json) {
+  if (!answer) return answer.error();
+  Expected<Raw<models::Topics>> raw = DecodeRaw<models::Topics>(*answer, json);
+  if (!raw) return raw.error();
+  TopicsPage page{std::move(raw->value), 1, std::move(raw->text)};
+  if (!json) page.pages = TotalPagesCount(&*answer);
+  return page;
+}
+
+Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
+                            const std::string& filter, int64_t page) {
+  return TopicsPageOf(Exchange(client, TopicsRequest(client, json, include_internal, filter, page)), json);
+}
+
+rest::Request GetTopicRequest(const APIClient& client, const std::string& name) {
+  const std::string url = client.Mode() == "cli" ? TopicURL(client, name) + "?mode=cli"
+                                                 : client.GetEndpoint() + "/ui/topics/" + PathSegment(name);
+  return rest::GetRequest(url);
 }
 
 Expected<Raw<models::TopicDetail>> GetTopic(const APIClient& client, const std::string& name, bool json) {
-  const std::string url = client.Mode() == "cli" ? TopicURL(client, name) + "?mode=cli"
-                                                 : client.GetEndpoint() + "/ui/topics/" + PathSegment(name);
-  Expected<hostsdk::http::Response> answer = Exchange(client, rest::GetRequest(url));
+  Expected<hostsdk::http::Response> answer = Exchange(client, GetTopicRequest(client, name));
   if (!answer) return answer.error();
   return DecodeRaw<models::TopicDetail>(*answer, json);
 }

@@ -26,8 +26,15 @@ struct TopicsPage {
 // service choose; in raw-JSON mode a page asks for up to 1000 names.
 Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_internal,
                             const std::string& filter, int64_t page);
+// The request Topics sends, and the page its answer (as ExchangeAll gives
+// it) holds, for pages read together.
+hostsdk::rest::Request TopicsRequest(const APIClient& client, bool json, bool include_internal,
+                                     const std::string& filter, int64_t page);
+Expected<TopicsPage> TopicsPageOf(Expected<hostsdk::http::Response> answer, bool json);
 // The command-line view on a public cloud, the console view otherwise.
 Expected<Raw<models::TopicDetail>> GetTopic(const APIClient& client, const std::string& name, bool json);
+// The request GetTopic sends, for reads sent together (ExchangeAll).
+hostsdk::rest::Request GetTopicRequest(const APIClient& client, const std::string& name);
 // Zero counts and an empty map are left out, so the service's defaults apply.
 Status CreateTopic(const APIClient& client, const std::string& name, int64_t partitions,
                    int64_t replication_factor, const std::map<std::string, std::string>& configs);

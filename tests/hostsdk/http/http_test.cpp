@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <thread>
 
 #include "support/loopback_server.h"
 #include "hostsdk/http/curl_transport.h"
@@ -216,6 +219,63 @@ TEST_F(TransportTest, TimeOutBeyondTheClockMeansNoDeadline) {
     Client client{nullptr, std::chrono::seconds(seconds)};
     EXPECT_EQ(Fetch(client), "direct");
   }
+}
+
+// Requests handed to flights are in flight together; each comes back once,
+// under its own tag, as RoundTrip would have answered it: a read's
+// redirect followed, a refused connection an error naming the request.
+TEST(FlightsTest, RequestsInFlightTogetherComeBackUnderTheirTags) {
+  LoopbackServer server;
+  std::atomic<int> active{0}, most{0};
+  server.On("/slow/(\\d+)", [&](const httplib::Request& req, httplib::Response& res) {
+    const int now = ++active;
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    --active;
+    res.set_content(req.matches[1].str(), "text/plain");
+  });
+  server.On("/moved", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", server.Url("/slow/99"));
+  });
+  server.Start();
+
+  Client client{NewTransport({}), std::chrono::seconds(20)};
+  auto flights = client.NewFlights();
+  auto start = [&](size_t tag, const std::string& url) {
+    Request request;
+    request.url = url;
+    client.Start(*flights, tag, request);
+  };
+  for (size_t i = 0; i < 5; ++i) start(i, server.Url("/slow/" + std::to_string(i)));
+  start(5, server.Url("/moved"));
+  start(6, "http://127.0.0.1:1/nothing");
+  EXPECT_EQ(flights->InFlight(), 7u);
+
+  std::map<size_t, Expected<Response>> answers;
+  while (flights->InFlight() > 0) {
+    auto [tag, answer] = flights->Next();
+    EXPECT_TRUE(answers.emplace(tag, std::move(answer)).second) << "tag " << tag << " came back twice";
+  }
+  ASSERT_EQ(answers.size(), 7u);
+  for (size_t i = 0; i < 5; ++i) {
+    ASSERT_TRUE(answers.at(i)) << answers.at(i).error().message;
+    EXPECT_EQ(answers.at(i)->body, std::to_string(i));
+  }
+  ASSERT_TRUE(answers.at(5)) << answers.at(5).error().message;
+  EXPECT_EQ(answers.at(5)->body, "99");
+  ASSERT_FALSE(answers.at(6));
+  EXPECT_THAT(answers.at(6).error().message, ::testing::StartsWith("Get \"http://127.0.0.1:1/nothing\": "));
+  // One at a time, no two handlers would ever overlap.
+  EXPECT_GE(most.load(), 2) << "the requests were not in flight together";
+
+  // Flights given up on with requests still in flight end them quietly.
+  auto abandoned = client.NewFlights();
+  Request request;
+  request.url = server.Url("/slow/7");
+  client.Start(*abandoned, 0, request);
+  abandoned.reset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "hostsdk/common/rest/client.h"
@@ -289,6 +290,44 @@ TEST_F(TracedExchangeTest, TransportErrorIsReturnedAndOnlyTheRequestTraced) {
   std::string t = Trace();
   EXPECT_THAT(t, HasSubstr("GET /gone HTTP/1.1"));
   EXPECT_THAT(t, Not(HasSubstr("RESPONSE:")));
+}
+
+// Reads in flight together are traced as each ends: its request and its
+// answer together, never torn apart by another exchange's lines.
+TEST_F(TracedExchangeTest, ExchangesInFlightTogetherAreTracedEachWhole) {
+  auto flights = client_.HTTPClient.NewFlights();
+  constexpr size_t kReads = 6;
+  for (size_t i = 0; i < kReads; ++i) {
+    auto prepared = client_.Prepare({}, rest::GetRequest(server_.Url("/token")).Query("n", std::to_string(i)));
+    ASSERT_TRUE(prepared.ok());
+    client_.HTTPClient.Start(*flights, i, std::move(*prepared));
+  }
+  size_t ended = 0;
+  while (flights->InFlight() > 0) {
+    auto [tag, answer] = flights->Next();
+    EXPECT_TRUE(answer.ok()) << tag;
+    ++ended;
+  }
+  EXPECT_EQ(ended, kReads);
+  const std::string t = Trace();
+  // Split at each request: every piece is one request and its own answer.
+  std::vector<std::string> pieces;
+  for (size_t at = t.find("\nREQUEST: "); at != std::string::npos;) {
+    const size_t next = t.find("\nREQUEST: ", at + 1);
+    pieces.push_back(t.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    at = next;
+  }
+  ASSERT_EQ(pieces.size(), kReads) << t;
+  std::set<std::string> seen;
+  for (const std::string& piece : pieces) {
+    const size_t line = piece.find("GET /token?n=");
+    ASSERT_NE(line, std::string::npos) << piece;
+    seen.insert(piece.substr(line, piece.find(' ', line + 4) - line));
+    ASSERT_NE(piece.find("\nRESPONSE: "), std::string::npos) << piece;
+    EXPECT_EQ(piece.find("\nRESPONSE: "), piece.rfind("\nRESPONSE: ")) << piece;
+    EXPECT_THAT(piece, HasSubstr(R"("access_token":"[PRIVATE DATA HIDDEN]")"));
+  }
+  EXPECT_EQ(seen.size(), kReads);
 }
 
 TEST(Rfc3339Test, UtcIsWrittenWithZ) {

@@ -26,7 +26,7 @@ std::string ReadFile(const fs::path& path) {
 
 // Upper-case words with underscores or hyphens that are not messages.
 const std::set<std::string> kNotMessages = {"LC_ALL", "LC_MESSAGES", "ORBCTL_HOME", "ORBCTL_TRACE",
-                                           "LUMORA_SCHEMA_IMPORT_PAUSE_MS",
+                                           "LUMORA_SCHEMA_IMPORT_PAUSE_MS", "LUMORA_READS_IN_FLIGHT",
                                            // Configuration map keys of a private installation.
                                            "OPENSHIFT_DOMAIN", "CLUSTER_ROUTER_HTTPS_PORT"};
 

@@ -28,7 +28,7 @@ Error ErrorResponse(const http::Response& response) {
   return error;
 }
 
-Expected<http::Response> Client::Send(const http::Context& context, const Request& request) const {
+Expected<http::Request> Client::Prepare(const http::Context& context, const Request& request) const {
   auto built = request.Build();
   if (!built) return built.error();
   http::Request& req = *built;
@@ -39,7 +39,13 @@ Expected<http::Response> Client::Send(const http::Context& context, const Reques
   }
   if (!req.header.Has("Accept")) req.header.Set("Accept", "application/json");
   if (!req.header.Has("Content-Type")) req.header.Set("Content-Type", "application/json");
-  return HTTPClient.Do(req);
+  return built;
+}
+
+Expected<http::Response> Client::Send(const http::Context& context, const Request& request) const {
+  auto prepared = Prepare(context, request);
+  if (!prepared) return prepared.error();
+  return HTTPClient.Do(*prepared);
 }
 
 Expected<http::Response> Client::Do(const Request& request, Destination success) const {

@@ -24,6 +24,10 @@ class Client {
   http::Client HTTPClient;     // default: the process-wide transport, no time-out, no tracing
   http::Header DefaultHeader;  // added to every request that lacks the header
 
+  // The HTTP request Send would send: built, with the default headers and
+  // the JSON Accept and Content-Type when the request sets none.
+  Expected<http::Request> Prepare(const http::Context& context, const Request& request) const;
+
   // The answer, whatever its status, or the failure to exchange (a bad
   // request, no connection, a time-out). For callers that read a refusal's
   // headers as well as its body.

@@ -4,6 +4,7 @@
 
 #include "hostsdk/trace/sanitize.h"
 #include "plugin/api/client.h"
+#include "plugin/api/exchange.h"
 #include "plugin/api/common/api_error.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/lmlog/lmlog.h"
@@ -43,8 +44,7 @@ struct Exchanged {
 
 // A refusal whose body is not wholly the service's error body fails as the
 // ErrorResponse; the error code read before the body went wrong stays.
-Expected<hostsdk::http::Response> Send(const APIClient& client, const rest::Request& request) {
-  Expected<hostsdk::http::Response> sent = client.GetClient().Send({}, request);
+Expected<hostsdk::http::Response> Refused(Expected<hostsdk::http::Response> sent) {
   if (!sent || rest::IsSuccess(*sent)) return sent;
   const RefusalBody read = ReadRefusal(sent->body);
   if (read.whole) return sent;
@@ -53,9 +53,9 @@ Expected<hostsdk::http::Response> Send(const APIClient& client, const rest::Requ
   return error;
 }
 
-Exchanged SendLogged(const APIClient& client, const rest::Request& request) {
+Exchanged Logged(Expected<hostsdk::http::Response> sent) {
   Exchanged out;
-  Expected<hostsdk::http::Response> sent = Send(client, request);
+  sent = Refused(std::move(sent));
   if (!sent) {
     out.failure = sent.error();
     // A refusal's text carries its body, which may hold what was sent.
@@ -71,24 +71,8 @@ Exchanged SendLogged(const APIClient& client, const rest::Request& request) {
   return out;
 }
 
-}  // namespace
-
-std::string MaskForLog(std::string_view text) { return hostsdk::trace::Sanitize(text); }
-
-Error BodyEncodingFailure(const std::exception& failure) {
-  lmlog::Errorf("Error : %s", std::string(failure.what()));
-  return MakeError(failure.what());
-}
-
-Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const rest::Request& request) {
-  const Exchanged sent = SendLogged(client, request);
-  if (sent.failure) return *sent.failure;
-  if (sent.outcome) return *sent.outcome;
-  return NoAnswer{};
-}
-
-Expected<ServiceAnswer> CallService(const APIClient& client, const rest::Request& request) {
-  Exchanged sent = SendLogged(client, request);
+// The answer read by its Content-Type.
+Expected<ServiceAnswer> ReadAnswer(Exchanged sent) {
   if (sent.failure) return *sent.failure;
   const hostsdk::http::Response& response = *sent.response;
   auto outcome = [&]() -> Expected<ServiceAnswer> {
@@ -125,6 +109,36 @@ Expected<ServiceAnswer> CallService(const APIClient& client, const rest::Request
   auto answer = outcome();
   if (answer) answer->json = std::move(sent.body);
   return answer;
+}
+
+}  // namespace
+
+std::string MaskForLog(std::string_view text) { return hostsdk::trace::Sanitize(text); }
+
+Error BodyEncodingFailure(const std::exception& failure) {
+  lmlog::Errorf("Error : %s", std::string(failure.what()));
+  return MakeError(failure.what());
+}
+
+Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const rest::Request& request) {
+  const Exchanged sent = Logged(client.GetClient().Send({}, request));
+  if (sent.failure) return *sent.failure;
+  if (sent.outcome) return *sent.outcome;
+  return NoAnswer{};
+}
+
+Expected<ServiceAnswer> CallService(const APIClient& client, const rest::Request& request) {
+  return ReadAnswer(Logged(client.GetClient().Send({}, request)));
+}
+
+std::vector<Expected<ServiceAnswer>> CallServiceTogether(const APIClient& client,
+                                                         const std::vector<rest::Request>& requests) {
+  std::vector<Expected<ServiceAnswer>> answers;
+  answers.reserve(requests.size());
+  for (Expected<hostsdk::http::Response>& sent : SendTogether(client, requests)) {
+    answers.push_back(ReadAnswer(Logged(std::move(sent))));
+  }
+  return answers;
 }
 
 }  // namespace lumora::api

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "hostsdk/common/rest/request.h"
 #include "hostsdk/http/header.h"
@@ -36,6 +37,10 @@ struct NoAnswer {};
 // Sends, logs the answer and reads it by its Content-Type: JSON, plain text
 // and binary are taken, any other type fails "UNSUPPORTED_CONTENT_TYPE".
 Expected<ServiceAnswer> CallService(const APIClient& client, const hostsdk::rest::Request& request);
+// CallService of each request, the requests sent together (SendTogether in
+// exchange.h); the answers in the order of `requests`.
+std::vector<Expected<ServiceAnswer>> CallServiceTogether(const APIClient& client,
+                                                         const std::vector<hostsdk::rest::Request>& requests);
 // Sends and logs the answer without reading it, so its content type does
 // not matter.
 Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const hostsdk::rest::Request& request);

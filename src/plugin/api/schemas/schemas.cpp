@@ -33,6 +33,10 @@ std::string SchemaPath(const APIClient& client, const std::string& name, const s
 }  // namespace
 
 Expected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version) {
+  return CallService(client, ListRequest(client, name, version));
+}
+
+rest::Request ListRequest(const APIClient& client, const std::string& name, const std::string& version) {
   std::string endpoint = client.GetSchemaRegEndpoint() + "/schemas";
   if (!name.empty()) {
     // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
@@ -41,7 +45,7 @@ Expected<ServiceAnswer> List(const APIClient& client, const std::string& name, c
   }
   lmlog::Infof("Schemas API endpoint : %s", endpoint);
   lmlog::Infof("curl -k -H \"Accept:application/json\" -H \"Authorization:Bearer <api key>\" %s", endpoint);
-  return CallService(client, rest::GetRequest(endpoint));
+  return rest::GetRequest(endpoint);
 }
 
 Expected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/api/client.h"
+#include "hostsdk/common/rest/request.h"
 #include "plugin/api/common/service_call.h"
 #include "plugin/models/schemas.h"
 
@@ -14,6 +15,8 @@ namespace lumora::api::schemas {
 
 // GET schemas, schemas/{name}, or schemas/{name}/versions/{version}.
 Expected<ServiceAnswer> List(const APIClient& client, const std::string& name, const std::string& version);
+// The request List sends, for reads sent together (CallServiceTogether).
+hostsdk::rest::Request ListRequest(const APIClient& client, const std::string& name, const std::string& version);
 // POST schemas?verify=true|false with the whole schema.
 Expected<ServiceAnswer> Create(const APIClient& client, const models::NewSchema& schema, bool verify);
 // POST schemas/{name}/versions?verify=true|false with the version part.

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <vector>
 
+#include "plugin/api/exchange.h"
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
 #include "plugin/lmlog/lmlog.h"
@@ -129,6 +132,115 @@ std::string AddEntry(zip_t* archive, const std::string& name, const std::string&
   return "";
 }
 
+// Answers of reads taken one at a time in the order asked, fetched `slice`
+// at a time with the reads of each slice sent together: only one slice of
+// answers is ever held, however large the registry.
+class InOrder {
+ public:
+  InOrder(const api::APIClient& client, std::vector<hostsdk::rest::Request> requests, size_t slice)
+      : client_(client), requests_(std::move(requests)), slice_(slice) {}
+
+  Expected<api::ServiceAnswer> Next() {
+    if (taken_ == ready_.size()) {
+      const size_t end = std::min(requests_.size(), sent_ + slice_);
+      std::vector<hostsdk::rest::Request> part(std::make_move_iterator(requests_.begin() + static_cast<std::ptrdiff_t>(sent_)),
+                                               std::make_move_iterator(requests_.begin() + static_cast<std::ptrdiff_t>(end)));
+      sent_ = end;
+      ready_ = api::CallServiceTogether(client_, part);
+      taken_ = 0;
+    }
+    return std::move(ready_[taken_++]);
+  }
+
+ private:
+  const api::APIClient& client_;
+  std::vector<hostsdk::rest::Request> requests_;
+  size_t slice_;
+  size_t sent_ = 0;
+  std::vector<Expected<api::ServiceAnswer>> ready_;
+  size_t taken_ = 0;
+};
+
+Outcome Incomplete(CommandEnv& env, const std::string& path, const std::string& text, const std::string& step) {
+  return Failed(env, text + "\n" + step + "\n" + T("SCHEMAS_EXPORT_INCOMPLETE", {{"Filename", path}}));
+}
+
+// Where the export has got: archive, target and the count for progress.
+struct ExportRun {
+  zip_t* archive;
+  std::string path;
+  size_t done = 0;
+  size_t total = 0;
+};
+
+// One schema's entries: its directory, its metadata as the registry sent
+// it, and the definition of each version, the versions' answers taken from
+// `versions` in order. Done, or Failed after reporting.
+Outcome ExportSchema(CommandEnv& env, ExportRun& run, const models::SchemaListItem& item,
+                     const api::ServiceAnswer& answer, const models::SchemaInfo& info, InOrder& versions) {
+  const std::string failed_schema = T("SCHEMAS_EXPORT_EXPORT_FAILED", {{"SchemaName", item.Name}});
+  std::string failure;
+  if (zip_dir_add(run.archive, item.ID.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(run.archive);
+  if (failure.empty()) failure = AddEntry(run.archive, item.ID + "/metadata.json", answer.json.value_or(""));
+  if (!failure.empty()) {
+    lmlog::Errorf("Failed to write %s to the zip file: %s", item.ID, failure);
+    return Incomplete(env, run.path, T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", run.path}, {"Error", failure}}),
+                      failed_schema);
+  }
+  int64_t written = 0;
+  for (const models::SchemaVersion& version : models::Items(info.Versions)) {
+    auto schema = api::DecodeAnswer<models::Schema>(versions.Next(), api::EmptyBody::kEmptyRecord);
+    const std::string failed_version =
+        T("SCHEMAS_EXPORT_EXPORT_VERSION_FAILED", {{"SchemaName", item.Name}, {"SchemaVersionName", version.Name}});
+    if (!schema) {
+      return Incomplete(env, run.path,
+                        CallFailure(schema.error(), schemas::ErrorCode(schema), item.Name, version.Name),
+                        failed_version);
+    }
+    failure = AddEntry(run.archive, item.ID + "/" + std::to_string(version.ID) + ".json", schema->Definition);
+    if (!failure.empty()) {
+      return Incomplete(env, run.path, T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", run.path}, {"Error", failure}}),
+                        failed_version);
+    }
+    ++written;
+  }
+  env.ui.Print(written == 1 ? T("SCHEMAS_EXPORT_EXPORTED_SINGLE", {{"SchemaName", item.Name}})
+                            : T("SCHEMAS_EXPORT_EXPORTED_MULTIPLE",
+                                {{"SchemaName", item.Name}, {"VersionsCount", std::to_string(written)}}));
+  env.ui.Progress(T("SCHEMAS_PROGRESS", {{"Count", std::to_string(++run.done)}, {"Total", std::to_string(run.total)}}));
+  return Outcome::Done;
+}
+
+// A run of schemas in list order: their details read together, then their
+// versions' definitions, a slice at a time, written in the registry's order
+// whatever order the answers came in. The first failure in that order ends
+// the export, as it would one read at a time.
+Outcome ExportSchemas(CommandEnv& env, ExportRun& run, const std::vector<models::SchemaListItem>& items,
+                      size_t slice) {
+  std::vector<hostsdk::rest::Request> detail_requests;
+  for (const models::SchemaListItem& item : items) detail_requests.push_back(reg::ListRequest(env.client, item.ID, ""));
+  std::vector<Expected<api::ServiceAnswer>> answers = api::CallServiceTogether(env.client, detail_requests);
+  std::vector<Expected<models::SchemaInfo>> infos;
+  std::vector<hostsdk::rest::Request> version_requests;
+  for (size_t i = 0; i < items.size(); ++i) {
+    infos.push_back(api::DecodeAnswer<models::SchemaInfo>(answers[i], api::EmptyBody::kEmptyRecord));
+    if (!infos.back()) break;  // the export ends there
+    for (const models::SchemaVersion& version : models::Items(infos.back()->Versions)) {
+      version_requests.push_back(reg::ListRequest(env.client, items[i].ID, std::to_string(version.ID)));
+    }
+  }
+  InOrder versions(env.client, std::move(version_requests), slice);
+  for (size_t i = 0; i < infos.size(); ++i) {
+    const models::SchemaListItem& item = items[i];
+    if (!infos[i]) {
+      return Incomplete(env, run.path, CallFailure(infos[i].error(), schemas::ErrorCode(infos[i]), item.Name, ""),
+                        T("SCHEMAS_EXPORT_EXPORT_FAILED", {{"SchemaName", item.Name}}));
+    }
+    if (ExportSchema(env, run, item, *answers[i], *infos[i], versions) == Outcome::Failed) return Outcome::Failed;
+  }
+  return Outcome::Done;
+}
+
 }  // namespace
 
 Outcome RunSchemasExport(CommandEnv& env) {
@@ -163,42 +275,15 @@ Outcome RunSchemasExport(CommandEnv& env) {
     }
     return Fail(env, "SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", reason}});
   }
-  const auto incomplete = [&](std::string text, const std::string& step) {
-    return Failed(env, text + "\n" + step + "\n" + T("SCHEMAS_EXPORT_INCOMPLETE", {{"Filename", path}}));
-  };
-
   env.ui.Print(T("SCHEMAS_EXPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(listed->size())}}));
-  for (const models::SchemaListItem& item : *listed) {
-    const std::string failed_schema = T("SCHEMAS_EXPORT_EXPORT_FAILED", {{"SchemaName", item.Name}});
-    auto answer = reg::List(env.client, item.ID, "");
-    auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
-    if (!info) return incomplete(CallFailure(info.error(), schemas::ErrorCode(info), item.Name, ""), failed_schema);
-    std::string failure;
-    if (zip_dir_add(archive.get(), item.ID.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(archive.get());
-    if (failure.empty()) failure = AddEntry(archive.get(), item.ID + "/metadata.json", answer->json.value_or(""));
-    if (!failure.empty()) {
-      lmlog::Errorf("Failed to write %s to the zip file: %s", item.ID, failure);
-      return incomplete(T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", failure}}), failed_schema);
-    }
-    int64_t written = 0;
-    for (const models::SchemaVersion& version : models::Items(info->Versions)) {
-      const std::string id = std::to_string(version.ID);
-      auto schema = api::DecodeAnswer<models::Schema>(reg::List(env.client, item.ID, id), api::EmptyBody::kEmptyRecord);
-      const std::string failed_version =
-          T("SCHEMAS_EXPORT_EXPORT_VERSION_FAILED", {{"SchemaName", item.Name}, {"SchemaVersionName", version.Name}});
-      if (!schema) {
-        return incomplete(CallFailure(schema.error(), schemas::ErrorCode(schema), item.Name, version.Name),
-                          failed_version);
-      }
-      failure = AddEntry(archive.get(), item.ID + "/" + id + ".json", schema->Definition);
-      if (!failure.empty()) {
-        return incomplete(T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", failure}}), failed_version);
-      }
-      ++written;
-    }
-    env.ui.Print(written == 1 ? T("SCHEMAS_EXPORT_EXPORTED_SINGLE", {{"SchemaName", item.Name}})
-                              : T("SCHEMAS_EXPORT_EXPORTED_MULTIPLE",
-                                  {{"SchemaName", item.Name}, {"VersionsCount", std::to_string(written)}}));
+  // Schemas go a few windows' worth at a time: their reads in flight
+  // together, their answers held only until their entries are written.
+  const size_t slice = 4 * api::ReadsInFlight();
+  ExportRun run{archive.get(), path, 0, listed->size()};
+  for (size_t first = 0; first < listed->size(); first += slice) {
+    const auto begin = listed->begin() + static_cast<std::ptrdiff_t>(first);
+    const std::vector<models::SchemaListItem> part(begin, begin + static_cast<std::ptrdiff_t>(std::min(slice, listed->size() - first)));
+    if (ExportSchemas(env, run, part, slice) == Outcome::Failed) return Outcome::Failed;
   }
   if (zip_close(archive.get()) != 0) {
     const std::string reason = zip_strerror(archive.get());

@@ -238,7 +238,12 @@ Outcome Importer::Run() {
   }
   std::map<std::string, models::SchemaListItem> registry;
   for (models::SchemaListItem& item : *listed) registry[item.ID] = std::move(item);
-  for (const auto& [id, schema] : schemas) ImportSchema(schema, registry);
+  size_t done = 0;
+  for (const auto& [id, schema] : schemas) {
+    ImportSchema(schema, registry);
+    env_.ui.Progress(T("SCHEMAS_PROGRESS", {{"Count", std::to_string(++done)}, {"Total", std::to_string(schemas.size())}}));
+  }
+  env_.ui.Progress("");
   // A schema or version that could not be imported has been reported; the
   // run is then not a success.
   if (outcome_ == Outcome::Done) env_.ui.Ok();

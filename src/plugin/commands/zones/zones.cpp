@@ -111,9 +111,19 @@ class ZonesView {
     ReportAPIFailure(env_, e);
     return false;
   }
+  // A Kafka pod's broker, to be read from the admin API.
+  struct BrokerRead {
+    Node* node;
+    int64_t id;
+    bool ready;
+  };
+
   bool ProcessZones(const kube::Objects& nodes);
+  Status PlaceComponents(const kube::Objects& pods, std::vector<BrokerRead>& reads);
   bool ProcessPods(const kube::Objects& pods);
+  void AddTopic(const std::string& name, Expected<hostsdk::http::Response> answer);
   void ProcessTopics(const std::vector<std::string>& names);
+  Expected<std::vector<std::string>> TopicNames();
   std::vector<std::string> Headers() const;
   void AddRows(hostsdk::terminal::Table& table, const std::vector<std::string>& topic_names) const;
   std::vector<const Node*> Columns() const;
@@ -180,7 +190,9 @@ bool PodReady(const json& pod) {
   return true;
 }
 
-bool ZonesView::ProcessPods(const kube::Objects& pods) {
+// The broker reads that the Kafka pods call for, in pod order, up to the
+// first pod whose name carries no broker id (that error, then).
+Status ZonesView::PlaceComponents(const kube::Objects& pods, std::vector<BrokerRead>& reads) {
   for (const auto& pod : pods) {
     const std::string name = kube::Field(pod, {"metadata", "name"});
     const std::string host_ip = kube::Field(pod, {"status", "hostIP"});
@@ -191,28 +203,70 @@ bool ZonesView::ProcessPods(const kube::Objects& pods) {
           if (name.find(fragment) != std::string::npos) node.components.insert(component);
         }
         if (name.find("kafka-sts") == std::string::npos) continue;
-        const bool ready = PodReady(pod);
         auto id = ParseInt(name.substr(name.rfind('-') + 1));
-        if (!id) return FailAPI(id.error());
-        Broker broker{*id, node.name, "Unknown"};
-        auto detail = api::GetBroker(env_.client, *id, false);
-        if (detail) {
-          node.broker_status += ready ? "U" : "D";
-          broker.id = detail->value.Id;
-          broker.rack = detail->value.Rack;
-        } else {
-          node.broker_status += detail.error().message.find("Status code: 404") != std::string::npos ? "X" : "E";
-        }
-        broker_index_[*id] = broker;
-        node.brokers.push_back(broker);
+        if (!id) return id.error();
+        reads.push_back({&node, *id, PodReady(pod)});
       }
     }
   }
+  return std::nullopt;
+}
+
+bool ZonesView::ProcessPods(const kube::Objects& pods) {
+  std::vector<BrokerRead> reads;
+  const Status bad_id = PlaceComponents(pods, reads);
+  // The brokers' reads do not depend on each other: they go out together.
+  std::vector<hostsdk::rest::Request> requests;
+  for (const BrokerRead& read : reads) requests.push_back(api::GetBrokerRequest(env_.client, read.id));
+  std::vector<Expected<hostsdk::http::Response>> answers = api::ExchangeAll(env_.client, requests);
+  for (size_t i = 0; i < reads.size(); ++i) {
+    Node& node = *reads[i].node;
+    Broker broker{reads[i].id, node.name, "Unknown"};
+    Expected<api::Raw<models::BrokerDetail>> detail =
+        answers[i] ? api::DecodeRaw<models::BrokerDetail>(*answers[i], false)
+                   : Expected<api::Raw<models::BrokerDetail>>(answers[i].error());
+    if (detail) {
+      node.broker_status += reads[i].ready ? "U" : "D";
+      broker.id = detail->value.Id;
+      broker.rack = detail->value.Rack;
+    } else {
+      node.broker_status += detail.error().message.find("Status code: 404") != std::string::npos ? "X" : "E";
+    }
+    broker_index_[reads[i].id] = broker;
+    node.brokers.push_back(broker);
+  }
+  if (bad_id) return FailAPI(*bad_id);
   return true;
+}
+
+void ZonesView::AddTopic(const std::string& name, Expected<hostsdk::http::Response> answer) {
+  Expected<api::Raw<models::TopicDetail>> topic =
+      answer ? api::DecodeRaw<models::TopicDetail>(*answer, false) : Expected<api::Raw<models::TopicDetail>>(answer.error());
+  if (!topic) {
+    lmlog::Errorf("Error getting information for topic %s (skipping): %s", name, topic.error().message);
+    return;
+  }
+  auto& partitions = topic_data_[name];
+  for (const auto& p : Items(topic->value.PartitionSummaries)) {
+    std::map<std::string, std::string> markers;
+    auto node_of = [&](int64_t id) -> const std::string* {
+      auto it = broker_index_.find(id);
+      return it == broker_index_.end() ? nullptr : &it->second.host;
+    };
+    for (int64_t id : Items(p.Replicas)) {
+      if (auto* n = node_of(id)) markers[*n] = "R";
+    }
+    for (int64_t id : Items(p.InSyncReplicas)) {
+      if (auto* n = node_of(id)) markers[*n] = "ISR";
+    }
+    if (auto* n = node_of(p.Leader)) markers[*n] = "L/" + markers[*n];
+    partitions.push_back(std::move(markers));
+  }
 }
 
 void ZonesView::ProcessTopics(const std::vector<std::string>& names) {
   lmlog::Info("Processing kafka topics");
+  std::vector<std::string> wanted;
   for (const auto& name : names) {
     lmlog::Infof("Found topic : %s", name);
     if (!filters_.empty() &&
@@ -220,28 +274,40 @@ void ZonesView::ProcessTopics(const std::vector<std::string>& names) {
       lmlog::Infof("Topic filtering is active and topic %s did not match any filters - skipping", name);
       continue;
     }
-    auto topic = api::GetTopic(env_.client, name, false);
-    if (!topic) {
-      lmlog::Errorf("Error getting information for topic %s (skipping): %s", name, topic.error().message);
-      continue;
-    }
-    auto& partitions = topic_data_[name];
-    for (const auto& p : Items(topic->value.PartitionSummaries)) {
-      std::map<std::string, std::string> markers;
-      auto node_of = [&](int64_t id) -> const std::string* {
-        auto it = broker_index_.find(id);
-        return it == broker_index_.end() ? nullptr : &it->second.host;
-      };
-      for (int64_t id : Items(p.Replicas)) {
-        if (auto* n = node_of(id)) markers[*n] = "R";
-      }
-      for (int64_t id : Items(p.InSyncReplicas)) {
-        if (auto* n = node_of(id)) markers[*n] = "ISR";
-      }
-      if (auto* n = node_of(p.Leader)) markers[*n] = "L/" + markers[*n];
-      partitions.push_back(std::move(markers));
-    }
+    wanted.push_back(name);
   }
+  // The topics' reads go out together, a few windows' worth at a time, so a
+  // cluster of many topics never holds more answers than that.
+  const size_t slice = 4 * api::ReadsInFlight();
+  for (size_t first = 0; first < wanted.size(); first += slice) {
+    const size_t end = std::min(wanted.size(), first + slice);
+    std::vector<hostsdk::rest::Request> requests;
+    for (size_t i = first; i < end; ++i) requests.push_back(api::GetTopicRequest(env_.client, wanted[i]));
+    std::vector<Expected<hostsdk::http::Response>> answers = api::ExchangeAll(env_.client, requests);
+    for (size_t i = first; i < end; ++i) AddTopic(wanted[i], std::move(answers[i - first]));
+  }
+}
+
+// Every page of topic names: the first tells how many there are, and the
+// others are then read together, a few windows' worth at a time.
+Expected<std::vector<std::string>> ZonesView::TopicNames() {
+  std::vector<std::string> names;
+  const size_t slice = 4 * api::ReadsInFlight();
+  for (int64_t page = 1, pages = 1; page <= pages;) {
+    std::vector<hostsdk::rest::Request> requests;
+    for (int64_t p = page; p <= pages && requests.size() < slice; ++p) {
+      requests.push_back(api::TopicsRequest(env_.client, false, false, "", p));
+    }
+    for (Expected<hostsdk::http::Response>& answer : api::ExchangeAll(env_.client, requests)) {
+      Expected<api::TopicsPage> listed = api::TopicsPageOf(std::move(answer), false);
+      if (!listed) return listed.error();
+      const auto& items = Items(listed->topics);
+      names.insert(names.end(), items.begin(), items.end());
+      pages = listed->pages;
+    }
+    page += static_cast<int64_t>(requests.size());
+  }
+  return names;
 }
 
 std::vector<const Node*> ZonesView::Columns() const {
@@ -350,17 +416,12 @@ Outcome ZonesView::Run() {
   // Every page: a view of a cluster that stops at the first page hides
   // the topics the user most likely asked about.
   lmlog::Info("Retrieving list of Kafka topics");
-  std::vector<std::string> topic_names;
-  for (int64_t page = 1, pages = 1; page <= pages; ++page) {
-    auto listed = api::Topics(env_.client, false, false, "", page);
-    if (!listed) {
-      lmlog::Errorf("Failed to get topics : %s", listed.error().message);
-      return commands::ReportAPIFailure(env_, listed.error());
-    }
-    const auto& names = Items(listed->topics);
-    topic_names.insert(topic_names.end(), names.begin(), names.end());
-    pages = listed->pages;
+  Expected<std::vector<std::string>> listed = TopicNames();
+  if (!listed) {
+    lmlog::Errorf("Failed to get topics : %s", listed.error().message);
+    return commands::ReportAPIFailure(env_, listed.error());
   }
+  const std::vector<std::string>& topic_names = *listed;
   if (!config.Topics.empty()) {
     lmlog::Info("Processing list of topics to filter");
     size_t start = 0;
