@@ -75,10 +75,13 @@ Reply ChangeSettings(Sandbox& sb, const Request& req) {
   s.token_lifetime = b.value("token_lifetime", s.token_lifetime);
   s.refresh_lifetime = b.value("refresh_lifetime", s.refresh_lifetime);
   s.default_per_page = b.value("default_per_page", s.default_per_page);
+  s.max_per_page = b.value("max_per_page", s.max_per_page);
+  if (s.max_per_page < 1) s.max_per_page = 1;
   return Json(200, {{"auth", s.auth},
                     {"token_lifetime", s.token_lifetime},
                     {"refresh_lifetime", s.refresh_lifetime},
-                    {"default_per_page", s.default_per_page}});
+                    {"default_per_page", s.default_per_page},
+                    {"max_per_page", s.max_per_page}});
 }
 
 }  // namespace

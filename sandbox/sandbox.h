@@ -32,6 +32,10 @@ struct Settings {
   // non-empty key (a local stand-in has no account database).
   std::string apikey;
   long long default_per_page = 20;
+  // The most a listing gives on one page whatever per_page asks, as the
+  // service caps it: a lower cap lets a test page a --json listing through
+  // a few items.
+  long long max_per_page = 1000;
 };
 
 struct Fault {

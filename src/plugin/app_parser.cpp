@@ -3,7 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
+#include "hostsdk/terminal/colors.h"
 #include "plugin/app_help.h"
 
 namespace lumora::app {
@@ -30,8 +33,30 @@ const CommandDef* FindCommand(const AppSpec& spec, const std::string& name) {
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
-void PrintIncorrectUsage(std::ostream& out, const std::string& error, const std::string& help) {
-  out << "Incorrect Usage: " << error << "\n\n" << help;
+// Notes, for the last value given, whether an integer option's number lies
+// beyond a signed 64-bit integer. It lets the value through: the command
+// refuses it with the option's own message, as it does a number too small.
+CLI::Validator RangeCheck(ParsedCommandLine& line, const std::string& name) {
+  return CLI::Validator(
+      [&line, name](std::string& text) {
+        errno = 0;
+        char* end = nullptr;
+        (void)std::strtoll(text.c_str(), &end, 0);  // the parser's own reading of the number
+        if (errno == ERANGE) {
+          line.out_of_range_.insert(name);
+        } else {
+          line.out_of_range_.erase(name);
+        }
+        return std::string();
+      },
+      "", "");
+}
+
+// A rejected line is an error like any other: the text and the help that
+// explains it go to standard error, so `2>/dev/null` hides them and
+// `>/dev/null` does not.
+void PrintIncorrectUsage(std::ostream& err, const std::string& error, const std::string& help) {
+  err << "Incorrect Usage: " << error << "\n\n" << hostsdk::terminal::ForErrorStream(help);
 }
 
 // Completion: the shell asks through the hidden switch (anywhere) or the
@@ -91,7 +116,7 @@ Expected<std::unique_ptr<ParsedCommandLine>> ParseCommandArgs(const CommandDef& 
         break;
       case OptionKind::Int:
         line->ints_[name] = def.default_value.empty() ? 0 : std::stoll(def.default_value);
-        opt = cli.add_option(names, line->ints_[name]);
+        opt = cli.add_option(names, line->ints_[name])->check(RangeCheck(*line, name));
         break;
       case OptionKind::List:
         line->lists_[name] = {};
@@ -117,6 +142,9 @@ Expected<std::unique_ptr<ParsedCommandLine>> ParseCommandArgs(const CommandDef& 
     return MakeError(e.what());
   }
   for (const auto& [name, opt] : registered) line->given_[name] = opt->count() > 0;
+  // The parser's conversion clamps such a number to the type's limit; the
+  // limit is no value the user gave, and must not reach the service.
+  for (const std::string& name : line->out_of_range_) line->ints_[name] = 0;
   line->autocompleting_ = autocomplete;
   return line;
 }
@@ -153,7 +181,7 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
       }
       return outcome;
     }
-    PrintIncorrectUsage(out, "flag provided but not defined: " + word, AppHelp(spec));
+    PrintIncorrectUsage(err, "flag provided but not defined: " + word, AppHelp(spec));
     outcome.parse_error = true;
     return outcome;
   }
@@ -191,7 +219,7 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
   bool help = false;
   auto parsed = ParseCommandArgs(*command, words, &help);
   if (!parsed) {
-    PrintIncorrectUsage(out, parsed.error().message, CommandHelp(*command));
+    PrintIncorrectUsage(err, parsed.error().message, CommandHelp(*command));
     outcome.parse_error = true;
     return outcome;
   }

@@ -154,9 +154,14 @@ std::vector<InitCase> Cases() {
                        }
                      }
                    }});
-  cases.push_back({.name = "TrailingSlashProbesTwoSlashes", .args = {"-a", "{base}/"},
-                   .faults = {Answer("//alive", 200, "{}")}, .stored = "{base}/",
-                   .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "//alive"), 1u) << j.dump(); }});
+  // One trailing "/" of a pasted URL is dropped before anything is sent or
+  // stored, so later requests go to "/admin/...", not "//admin/...".
+  cases.push_back({.name = "TrailingSlashIsDropped", .args = {"-a", "{base}/"}, .stored = "{base}",
+                   .journal_check = [](const json& j) {
+                     EXPECT_EQ(Count(j, "/alive"), 1u) << j.dump();
+                     EXPECT_EQ(Count(j, "/admin/cluster"), 1u) << j.dump();
+                     EXPECT_EQ(Count(j, "//alive"), 0u) << j.dump();
+                   }});
   cases.push_back({.name = "AccessTest40100", .args = {"-a", "{base}"},
                    .faults = {Answer("/admin/cluster", 401, kUnauthorized)},
                    .err_has = {"You don't have permission to access the target instance."}});

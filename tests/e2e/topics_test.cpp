@@ -33,15 +33,15 @@ std::string Page(const std::string& header, int first, int last) {
 class TopicCommandsE2E : public CaseSuite {};
 
 TEST_F(TopicCommandsE2E, Listing) {
-  const std::string prompt = "Show next page? (2 of 2) [Y/n]> ";
+  // Standard input and output are pipes here: every page follows without
+  // a question, and what waits on the input is left unread (the pager's
+  // question is tested on a terminal in scripting_test.cpp).
   const E2ECase cases[] = {
       {"one page", {"topics"}, "", Topics(3), Page("Topic name", 0, 2) + "OK\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1"}},
-      {"two pages, yes", {"topics"}, "y\n", Topics(25),
-       Page("Topic name", 0, 19) + prompt + "y\n" + Page("", 20, 24) + "OK\n", "", 0,
+      {"two pages through a pipe, a no waiting unread", {"topics"}, "n\n", Topics(25),
+       Page("Topic name", 0, 19) + Page("", 20, 24) + "OK\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}},
-      {"two pages, no", {"topics"}, "n\n", Topics(25), Page("Topic name", 0, 19) + prompt + "n\nOK\n", "", 0,
-       {"GET /admin/topics?mode=cli&page=1"}},
       {"filter without matches", {"topics", "--filter", "nothing*"}, "", Topics(3), "OK\nNo topics found.\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1&topic_filter=nothing%2A"}},
   };

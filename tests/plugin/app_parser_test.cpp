@@ -84,9 +84,12 @@ TEST(AppParser, RejectedLines) {
     auto run = Parse(c.args);
     EXPECT_TRUE(run.outcome.parse_error) << c.args[1];
     EXPECT_FALSE(run.outcome.line);
-    EXPECT_EQ(run.out.rfind("Incorrect Usage: ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(c.error_part), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("USAGE:"), std::string::npos);
+    // The rejection and its help are the error stream's; the output
+    // stream stays empty for a pipe.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Incorrect Usage: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.error_part), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("USAGE:"), std::string::npos);
   }
 }
 

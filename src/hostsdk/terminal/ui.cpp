@@ -26,8 +26,12 @@ bool IsJsonDocument(std::string_view text) {
 
 class TerminalUI : public UI {
  public:
-  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd)
-      : in_(in), out_(out), err_out_(err_out), in_fd_(in_fd) {}
+  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int out_fd)
+      : in_(in),
+        out_(out),
+        err_out_(err_out),
+        in_fd_(in_fd),
+        interactive_(in_fd >= 0 && out_fd >= 0 && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1) {}
 
   Expected<std::string> Ask(std::string_view text) override {
     PromptOptions options;
@@ -62,7 +66,7 @@ class TerminalUI : public UI {
   }
 
   void Failed(std::string_view text) override {
-    if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
+    if (!quiet_) err_out_ << FailureColor(T("FAILED"), Stream::kErr) << '\n';
     err_out_ << EscapeControls(text) << '\n';
     if (!quiet_) err_out_ << '\n';
     err_out_.flush();
@@ -96,6 +100,7 @@ class TerminalUI : public UI {
   }
 
   bool Quiet() const override { return quiet_; }
+  bool Interactive() const override { return interactive_; }
 
   void Say(std::string_view text) override { Print(text); }
 
@@ -123,11 +128,12 @@ class TerminalUI : public UI {
 
   void Warn(std::string_view text) override {
     if (quiet_) return;
-    err_out_ << WarningColor(EscapeControls(text)) << '\n';
+    err_out_ << WarningColor(EscapeControls(text), Stream::kErr) << '\n';
     err_out_.flush();
   }
 
   std::ostream& Writer() override { return out_; }
+  std::ostream& ErrWriter() override { return err_out_; }
 
  private:
   Expected<std::string> AskWith(std::string_view text, const PromptOptions& options) {
@@ -141,15 +147,16 @@ class TerminalUI : public UI {
   std::ostream& out_;
   std::ostream& err_out_;
   int in_fd_;
+  bool interactive_;
   bool quiet_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO); }
+std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO, STDOUT_FILENO); }
 
-std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd) {
-  return std::make_unique<TerminalUI>(in, out, err_out, in_fd);
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int out_fd) {
+  return std::make_unique<TerminalUI>(in, out, err_out, in_fd, out_fd);
 }
 
 }  // namespace lumora::hostsdk::terminal

@@ -16,6 +16,9 @@ namespace {
 
 using gofmt::Sprintf;
 using terminal::HeaderColor;
+// The trace goes to standard error (or a file): its colour follows that
+// stream, not standard output.
+constexpr terminal::Stream kTraceStream = terminal::Stream::kErr;
 
 struct UrlParts {
   std::string host;         // host[:port]
@@ -120,7 +123,7 @@ Expected<http::Response> TraceLoggingTransport::RoundTrip(http::Request& request
     logger->Printf(i18n::T("An error occurred while dumping request:\n{{.Error}}\n",
                            {{"Error", read_failure->message}}));
   } else {
-    logger->Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:")), Rfc3339Local(start_wall),
+    logger->Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:"), kTraceStream), Rfc3339Local(start_wall),
                            Sanitize(DumpRequest(request, !multipart))));
     if (multipart) logger->Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
   }
@@ -130,8 +133,8 @@ Expected<http::Response> TraceLoggingTransport::RoundTrip(http::Request& request
 
   bool binary = response->header.Get("Content-Type").find("octet-stream") != std::string::npos;
   double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  logger->Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:")),
-                         Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:")),
+  logger->Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:"), kTraceStream),
+                         Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:"), kTraceStream),
                          elapsed_ms, Sanitize(DumpResponse(*response, !binary))));
   if (binary) logger->Println("[SKIP BINARY OCTET-STREAM CONTENT]");
   return response;

@@ -27,7 +27,7 @@ Expected<TopicsPage> Topics(const APIClient& client, bool json, bool include_int
   request.Query("mode", "cli");
   Expected<Page<models::Topics>> listed = FetchPage<models::Topics>(client, request, json);
   if (!listed) return listed.error();
-  return TopicsPage{std::move(listed->value), listed->pages, std::move(listed->text)};
+  return TopicsPage{std::move(listed->value), listed->pages, std::move(listed->text), listed->next};
 }
 
 Expected<Raw<models::TopicDetail>> GetTopic(const APIClient& client, const std::string& name, bool json) {
