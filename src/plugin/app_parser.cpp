@@ -8,6 +8,7 @@
 
 #include "hostsdk/terminal/colors.h"
 #include "plugin/app_help.h"
+#include "plugin/suggest.h"
 
 namespace lumora::app {
 
@@ -54,9 +55,42 @@ CLI::Validator RangeCheck(ParsedCommandLine& line, const std::string& name) {
 
 // A rejected line is an error like any other: the text and the help that
 // explains it go to standard error, so `2>/dev/null` hides them and
-// `>/dev/null` does not.
-void PrintIncorrectUsage(std::ostream& err, const std::string& error, const std::string& help) {
-  err << "Incorrect Usage: " << error << "\n\n" << hostsdk::terminal::ForErrorStream(help);
+// `>/dev/null` does not. `similar` names what was probably meant.
+void PrintIncorrectUsage(std::ostream& err, const std::string& error, const std::string& help,
+                         const std::string& similar = "") {
+  err << "Incorrect Usage: " << error << "\n" << similar << "\n" << hostsdk::terminal::ForErrorStream(help);
+}
+
+// "No help topic" for a name that is no command, and the commands it may
+// have meant (those the application lists).
+void PrintNoHelpTopic(std::ostream& err, const AppSpec& spec, const std::string& name) {
+  std::vector<std::string> listed;
+  for (const auto& command : spec.commands) {
+    if (std::find(spec.unlisted.begin(), spec.unlisted.end(), command.name) == spec.unlisted.end())
+      listed.push_back(command.name);
+  }
+  err << "No help topic for '" << name << "'\n" << SimilarNamesText(ClosestNames(name, listed), "COMMAND");
+}
+
+// The options of `command` nearest to the first word of `words` that looks
+// like an option and is none of them, as the text that names them.
+std::string SimilarOptionsText(const CommandDef& command, const std::vector<std::string>& words) {
+  std::vector<std::string> names;
+  for (const auto& def : command.options) {
+    if (!def.hidden) names.push_back("--" + def.LongName());
+  }
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    if (word.size() < 2 || word[0] != '-') continue;
+    const std::string typed = word.substr(0, word.find('='));
+    const bool known = IsHelpWord(typed) || typed == kAutocompleteSwitch ||
+                       std::any_of(command.options.begin(), command.options.end(), [&](const OptionDef& o) {
+                         return typed == "--" + o.LongName() || (!o.ShortName().empty() && typed == "-" + o.ShortName());
+                       });
+    if (known) continue;
+    return SimilarNamesText(ClosestNames(typed.rfind("--", 0) == 0 ? typed : "-" + typed, names), "OPTION");
+  }
+  return "";
 }
 
 // Completion: the shell asks through the hidden switch (anywhere) or the
@@ -201,13 +235,13 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
       out << CommandHelp(*command);
       return outcome;
     }
-    err << "No help topic for '" << words.front() << "'\n";
+    PrintNoHelpTopic(err, spec, words.front());
     outcome.status = 3;
     return outcome;
   }
   const CommandDef* command = FindCommand(spec, name);
   if (command == nullptr) {
-    err << "No help topic for '" << name << "'\n";
+    PrintNoHelpTopic(err, spec, name);
     outcome.status = 3;
     return outcome;
   }
@@ -219,7 +253,7 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
   bool help = false;
   auto parsed = ParseCommandArgs(*command, words, &help);
   if (!parsed) {
-    PrintIncorrectUsage(err, parsed.error().message, CommandHelp(*command));
+    PrintIncorrectUsage(err, parsed.error().message, CommandHelp(*command), SimilarOptionsText(*command, words));
     outcome.parse_error = true;
     return outcome;
   }

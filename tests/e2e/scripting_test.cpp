@@ -247,5 +247,45 @@ TEST_F(ScriptingE2E, NumbersBeyondTheTypeAreRefused) {
   for (const E2ECase& c : cases) Check(c);
 }
 
+
+// A mistyped command keeps its text and status and names what was probably
+// meant; a mistyped option does the same beside "Incorrect Usage:". All of
+// it is on standard error: standard output stays empty for a pipe.
+TEST_F(ScriptingE2E, MistypedNamesGetTheClosestOnes) {
+  const E2ECase cases[] = {
+      {"a letter missing", {"topis"}, "", nullptr, "",
+       "No help topic for 'topis'\n\nThe most similar command is\n\ttopics\n", 3, {}},
+      {"two letters swapped", {"gruops"}, "", nullptr, "",
+       "No help topic for 'gruops'\n\nThe most similar command is\n\tgroups\n", 3, {}},
+      {"several as close, in table order", {"topic-d"}, "", nullptr, "",
+       "No help topic for 'topic-d'\n\nThe most similar commands are\n\ttopics\n\ttopic-delete\n\ttopic-update\n", 3,
+       {}},
+      {"help for a mistyped command", {"help", "clustr"}, "", nullptr, "",
+       "No help topic for 'clustr'\n\nThe most similar command is\n\tcluster\n", 3, {}},
+      {"nothing close", {"frobnicate"}, "", nullptr, "", "No help topic for 'frobnicate'\n", 3, {}},
+      {"an option", {"topics", "--fliter", "x"}, "", nullptr, "",
+       "Incorrect Usage: The following argument was not expected: --fliter\n\nThe most similar option is\n"
+       "\t--filter\n\n" + HelpOf("topics"),
+       1, {}},
+      {"an option given with =", {"topics", "--filtr=x"}, "", nullptr, "",
+       "Incorrect Usage: The following argument was not expected: --filtr=x\n\nThe most similar option is\n"
+       "\t--filter\n\n" + HelpOf("topics"),
+       1, {}},
+  };
+  for (const E2ECase& c : cases) Check(c);
+}
+
+// In another language the hint is that language's.
+TEST_F(ScriptingE2E, TheHintIsTranslated) {
+  TempHome home;
+  HostConfig host;
+  host.locale = "de_DE";
+  home.WriteHostConfig(host);
+  const RunResult r = RunLumora({"topis"}, home.Env());
+  EXPECT_EQ(r.stderr_text, "No help topic for 'topis'\n\nDer ähnlichste Befehl ist\n\ttopics\n");
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(r.exit_status, 3);
+}
+
 }  // namespace
 }  // namespace lumora::testing

@@ -129,7 +129,7 @@ TEST_F(TopicCommandsE2E, ChangingTopics) {
       {"delete records, trailing semicolon", {"topic-delete-records", "orders", "-p", "0:10;"}, "",
        Created("orders", 1), "",
        kFailed + "Parsing partition-offset option failed.\n[0:10;]\nPartition-offset value must have format "
-                 "PARTITION:OFFSET or PARTITION1:OFFSET1,PARTITION2:OFFSET2,PARTITION3:OFFSET3 where each PARTITION "
+                 "PARTITION:OFFSET or PARTITION1:OFFSET1;PARTITION2:OFFSET2;PARTITION3:OFFSET3 where each PARTITION "
                  "and OFFSET is an integer value.\n\n",
        1, {}},
       {"delete records, answered no", {"topic-delete-records", "orders", "-p", "0:1"}, "n\n", Created("orders", 1),
