@@ -287,5 +287,21 @@ TEST_F(ScriptingE2E, TheHintIsTranslated) {
   EXPECT_EQ(r.exit_status, 3);
 }
 
+
+// `--trace` writes the diagnostic log to standard error: the JSON on
+// standard output stays one document a reader takes whole.
+TEST_F(ScriptingE2E, DiagnosticLogKeepsOffStandardOutput) {
+  auto& sb = Sandbox();
+  sb.Reset("demo");
+  TempHome home;
+  LogInPublic(home, sb);
+  StoreSandboxEndpoints(home, sb);
+  const RunResult r = RunLumora({"schemas", "--json", "--trace", "info"}, home.Env());
+  EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+  EXPECT_EQ(nlohmann::json::parse(r.stdout_text).size(), 2u) << r.stdout_text;
+  EXPECT_THAT(r.stderr_text, ::testing::HasSubstr("Trace start : schemas "));
+  EXPECT_THAT(r.stderr_text, ::testing::ContainsRegex("I[0-9]{4} [0-9:.]+ \\[schemas\\] "));
+}
+
 }  // namespace
 }  // namespace lumora::testing

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "plugin/i18n/i18n.h"
+
 namespace lumora::app {
 namespace {
 
@@ -39,10 +41,10 @@ TEST(ClosestNames, OptionsByTheirDashedNames) {
 }
 
 TEST(SimilarNamesText, OneOrSeveralOrNone) {
+  ASSERT_FALSE(i18n::InitWithDetected("en_US", ""));
   EXPECT_EQ(SimilarNamesText({}, "COMMAND"), "");
-  // Without a catalogue the ids stand for their texts.
-  EXPECT_EQ(SimilarNamesText({"topics"}, "COMMAND"), "\nSIMILAR_COMMAND\n\ttopics\n");
-  EXPECT_EQ(SimilarNamesText({"--a", "--b"}, "OPTION"), "\nSIMILAR_OPTIONS\n\t--a\n\t--b\n");
+  EXPECT_EQ(SimilarNamesText({"topics"}, "COMMAND"), "\nThe most similar command is\n\ttopics\n");
+  EXPECT_EQ(SimilarNamesText({"--a", "--b"}, "OPTION"), "\nThe most similar options are\n\t--a\n\t--b\n");
 }
 
 }  // namespace
