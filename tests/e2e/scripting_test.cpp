@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 
 #include "support/lm_support.h"
 #include "support/terminal_run.h"
@@ -33,6 +34,12 @@ CaseSetup PerPage(int count) {
 }
 
 class ScriptingE2E : public CaseSuite {};
+
+// The service numbers each failure anew: one number stands for all.
+std::string SameIncident(const std::string& text) {
+  static const std::regex kIncident("Incident ID: [0-9a-f-]+");
+  return std::regex_replace(text, kIncident, "Incident ID: N");
+}
 
 // A run on an operator-based private installation (where `acls` works).
 RunResult RunOnOperator(SandboxProcess& sb, const std::vector<std::string>& args) {
@@ -212,8 +219,8 @@ TEST_F(ScriptingE2E, ColourFollowsEachStream) {
     EnvVars env = home.Env();
     for (const auto& [name, value] : c.env) env[name] = value;
     const TerminalRun r = RunLumoraOnTerminal({"topic", "nosuch"}, env, "", c.streams);
-    EXPECT_EQ(r.screen, c.screen);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(SameIncident(r.screen), SameIncident(c.screen));
+    EXPECT_EQ(SameIncident(r.err), SameIncident(c.err));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.exit_status, 1);
   }
@@ -228,10 +235,11 @@ TEST_F(ScriptingE2E, NumbersBeyondTheTypeAreRefused) {
   const E2ECase cases[] = {
       {"partitions", {"topic-create", "x", "--partitions", huge}, "", nullptr, "", partitions, 1, {}},
       {"partitions, below the type", {"topic-create", "x", "-p", "-" + huge}, "", nullptr, "", partitions, 1, {}},
-      {"replication factor",
-       {"topic-create", "x", "--replication-factor", huge},
-       "", nullptr, "",
-       kFailed + "Incorrect usage: [-r|--replication-factor] has to be a positive integer.\n\n", 1, {}},
+      {.title = "replication factor, on the private CLI that has it",
+       .args = {"topic-create", "x", "--replication-factor", huge},
+       .err = kFailed + "Incorrect usage: [-r|--replication-factor] has to be a positive integer.\n\n",
+       .status = 1,
+       .cli = kPrivateCLI},
       {"the last value counts", {"topic-create", "x", "-p", huge, "-p", "3"}, "", nullptr,
        "Created topic x\nOK\n", "", 0, {R"(POST /admin/topics {"name":"x","partition_count":3})"}},
       {"partitions of an existing topic", {"topic-partitions-set", "x", "--partitions", huge}, "", nullptr, "",
@@ -293,8 +301,9 @@ TEST_F(ScriptingE2E, TheHintIsTranslated) {
 TEST_F(ScriptingE2E, DiagnosticLogKeepsOffStandardOutput) {
   auto& sb = Sandbox();
   sb.Reset("demo");
+  sb.Settings({{"auth", "private"}});
   TempHome home;
-  LogInPublic(home, sb);
+  LogInPrivate(home, sb);
   StoreSandboxEndpoints(home, sb);
   const RunResult r = RunLumora({"schemas", "--json", "--trace", "info"}, home.Env());
   EXPECT_EQ(r.exit_status, 0) << r.stderr_text;

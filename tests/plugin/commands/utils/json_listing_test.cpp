@@ -22,7 +22,9 @@ TEST(ArrayItems, TheTextBetweenTheBrackets) {
   for (const auto& [body, items] : cases) {
     const std::optional<std::string_view> got = ArrayItems(body);
     ASSERT_EQ(got.has_value(), items.has_value()) << body;
-    if (got) EXPECT_EQ(*got, *items) << body;
+    if (got) {
+      EXPECT_EQ(*got, *items) << body;
+    }
   }
 }
 
