@@ -73,7 +73,8 @@ void PrintNoHelpTopic(std::ostream& err, const AppSpec& spec, const std::string&
 }
 
 // The options of `command` nearest to the first word of `words` that looks
-// like an option and is none of them, as the text that names them.
+// like a long option and is none of them, as the text that names them. A
+// one-letter option is too short to tell what it was meant to be.
 std::string SimilarOptionsText(const CommandDef& command, const std::vector<std::string>& words) {
   std::vector<std::string> names;
   for (const auto& def : command.options) {
@@ -81,14 +82,13 @@ std::string SimilarOptionsText(const CommandDef& command, const std::vector<std:
   }
   for (const std::string& word : words) {
     if (word == "--") break;
-    if (word.size() < 2 || word[0] != '-') continue;
+    if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
     const std::string typed = word.substr(0, word.find('='));
     const bool known = IsHelpWord(typed) || typed == kAutocompleteSwitch ||
-                       std::any_of(command.options.begin(), command.options.end(), [&](const OptionDef& o) {
-                         return typed == "--" + o.LongName() || (!o.ShortName().empty() && typed == "-" + o.ShortName());
-                       });
+                       std::any_of(command.options.begin(), command.options.end(),
+                                   [&](const OptionDef& o) { return typed == "--" + o.LongName(); });
     if (known) continue;
-    return SimilarNamesText(ClosestNames(typed.rfind("--", 0) == 0 ? typed : "-" + typed, names), "OPTION");
+    return SimilarNamesText(ClosestNames(typed, names), "OPTION");
   }
   return "";
 }
