@@ -72,7 +72,7 @@ Reply List(Sandbox& sb, const Request& req) {
     found.push_back(&b);
   }
   std::string error;
-  auto w = Paginate(req, found.size(), sb.Config().default_per_page, &error);
+  auto w = Paginate(req, found.size(), sb.Config().default_per_page, sb.Config().max_per_page, &error);
   if (!w) return sb.Error(400, codes::kInvalidRequest, error);
   OJson body = OJson::array();
   for (size_t i = w->begin; i < w->end; ++i) body.push_back(BindingJson(*found[i]));

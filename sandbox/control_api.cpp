@@ -80,11 +80,14 @@ Reply ChangeSettings(Sandbox& sb, const Request& req) {
     if (ms < 0 || ms > 60000) return Bad("latency_ms must be 0 to 60000");
     s.latency_ms = ms;
   }
+  s.max_per_page = b.value("max_per_page", s.max_per_page);
+  if (s.max_per_page < 1) s.max_per_page = 1;
   return Json(200, {{"auth", s.auth},
                     {"latency_ms", s.latency_ms},
                     {"token_lifetime", s.token_lifetime},
                     {"refresh_lifetime", s.refresh_lifetime},
-                    {"default_per_page", s.default_per_page}});
+                    {"default_per_page", s.default_per_page},
+                    {"max_per_page", s.max_per_page}});
 }
 
 }  // namespace

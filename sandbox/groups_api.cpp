@@ -23,7 +23,7 @@ Reply List(Sandbox& sb, const Request& req) {
   for (const auto& [id, g] : sb.State().groups) {
     if (filter->Matches(id)) ids.push_back(id);
   }
-  auto w = Paginate(req, ids.size(), sb.Config().default_per_page, &error);
+  auto w = Paginate(req, ids.size(), sb.Config().default_per_page, sb.Config().max_per_page, &error);
   if (!w) return sb.Error(400, codes::kInvalidRequest, error);
   OJson body = OJson::array();
   for (size_t i = w->begin; i < w->end; ++i) body.push_back(ids[i]);

@@ -242,13 +242,11 @@ std::optional<long long> PositiveNumber(const std::string& text) {
   return v;
 }
 
-constexpr long long kMaxPerPage = 1000;
-
 }  // namespace
 
 std::optional<PageWindow> Paginate(const Request& req, size_t total, long long default_per_page,
-                                   std::string* error) {
-  long long per_page = default_per_page;
+                                   long long max_per_page, std::string* error) {
+  long long per_page = std::min(default_per_page, max_per_page);
   long long page = 1;
   if (req.HasParam("per_page")) {
     auto v = PositiveNumber(req.Param("per_page"));
@@ -256,7 +254,7 @@ std::optional<PageWindow> Paginate(const Request& req, size_t total, long long d
       *error = "Invalid value for per_page: '" + req.Param("per_page") + "'.";
       return std::nullopt;
     }
-    per_page = std::min(*v, kMaxPerPage);
+    per_page = std::min(*v, max_per_page);
   }
   if (req.HasParam("page")) {
     auto v = PositiveNumber(req.Param("page"));

@@ -114,8 +114,9 @@ struct PageWindow {
   size_t begin = 0, end = 0;
   long long page = 1, last_page = 1;
 };
+// per_page, or `default_per_page` when not asked, is capped at `max_per_page`.
 std::optional<PageWindow> Paginate(const Request& req, size_t total, long long default_per_page,
-                                   std::string* error);
+                                   long long max_per_page, std::string* error);
 std::string LinkHeader(const Request& req, const PageWindow& w);
 
 }  // namespace lumora::sandbox

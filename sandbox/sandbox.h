@@ -35,6 +35,10 @@ struct Settings {
   // Every answer of the services waits this long, outside the lock, so
   // requests sent together overlap as they do against a remote service.
   long long latency_ms = 0;
+  // The most a listing gives on one page whatever per_page asks, as the
+  // service caps it: a lower cap lets a test page a --json listing through
+  // a few items.
+  long long max_per_page = 1000;
 };
 
 struct Fault {

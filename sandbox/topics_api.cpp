@@ -39,7 +39,7 @@ Reply List(Sandbox& sb, const Request& req) {
     if (t.internal && !internal) continue;
     if (filter->Matches(name)) names.push_back(&t);
   }
-  auto w = Paginate(req, names.size(), sb.Config().default_per_page, &error);
+  auto w = Paginate(req, names.size(), sb.Config().default_per_page, sb.Config().max_per_page, &error);
   if (!w) return sb.Error(400, codes::kInvalidRequest, error);
   OJson body = OJson::array();
   const bool cli = req.Param("mode") == "cli";

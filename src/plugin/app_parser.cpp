@@ -3,8 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
+#include "hostsdk/terminal/colors.h"
 #include "plugin/app_help.h"
+#include "plugin/suggest.h"
 
 namespace lumora::app {
 
@@ -30,8 +34,63 @@ const CommandDef* FindCommand(const AppSpec& spec, const std::string& name) {
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
-void PrintIncorrectUsage(std::ostream& out, const std::string& error, const std::string& help) {
-  out << "Incorrect Usage: " << error << "\n\n" << help;
+// Notes, for the last value given, whether an integer option's number lies
+// beyond a signed 64-bit integer. It lets the value through: the command
+// refuses it with the option's own message, as it does a number too small.
+CLI::Validator RangeCheck(ParsedCommandLine& line, const std::string& name) {
+  return CLI::Validator(
+      [&line, name](std::string& text) {
+        errno = 0;
+        char* end = nullptr;
+        (void)std::strtoll(text.c_str(), &end, 0);  // the parser's own reading of the number
+        if (errno == ERANGE) {
+          line.out_of_range_.insert(name);
+        } else {
+          line.out_of_range_.erase(name);
+        }
+        return std::string();
+      },
+      "", "");
+}
+
+// A rejected line is an error like any other: the text and the help that
+// explains it go to standard error, so `2>/dev/null` hides them and
+// `>/dev/null` does not. `similar` names what was probably meant.
+void PrintIncorrectUsage(std::ostream& err, const std::string& error, const std::string& help,
+                         const std::string& similar = "") {
+  err << "Incorrect Usage: " << error << "\n" << similar << "\n" << hostsdk::terminal::ForErrorStream(help);
+}
+
+// "No help topic" for a name that is no command, and the commands it may
+// have meant (those the application lists).
+void PrintNoHelpTopic(std::ostream& err, const AppSpec& spec, const std::string& name) {
+  std::vector<std::string> listed;
+  for (const auto& command : spec.commands) {
+    if (std::find(spec.unlisted.begin(), spec.unlisted.end(), command.name) == spec.unlisted.end())
+      listed.push_back(command.name);
+  }
+  err << "No help topic for '" << name << "'\n" << SimilarNamesText(ClosestNames(name, listed), "COMMAND");
+}
+
+// The options of `command` nearest to the first word of `words` that looks
+// like a long option and is none of them, as the text that names them. A
+// one-letter option is too short to tell what it was meant to be.
+std::string SimilarOptionsText(const CommandDef& command, const std::vector<std::string>& words) {
+  std::vector<std::string> names;
+  for (const auto& def : command.options) {
+    if (!def.hidden) names.push_back("--" + def.LongName());
+  }
+  for (const std::string& word : words) {
+    if (word == "--") break;
+    if (word.rfind("--", 0) != 0 || word.size() < 3) continue;
+    const std::string typed = word.substr(0, word.find('='));
+    const bool known = IsHelpWord(typed) || typed == kAutocompleteSwitch ||
+                       std::any_of(command.options.begin(), command.options.end(),
+                                   [&](const OptionDef& o) { return typed == "--" + o.LongName(); });
+    if (known) continue;
+    return SimilarNamesText(ClosestNames(typed, names), "OPTION");
+  }
+  return "";
 }
 
 // Completion: the shell asks through the hidden switch (anywhere) or the
@@ -91,7 +150,7 @@ Expected<std::unique_ptr<ParsedCommandLine>> ParseCommandArgs(const CommandDef& 
         break;
       case OptionKind::Int:
         line->ints_[name] = def.default_value.empty() ? 0 : std::stoll(def.default_value);
-        opt = cli.add_option(names, line->ints_[name]);
+        opt = cli.add_option(names, line->ints_[name])->check(RangeCheck(*line, name));
         break;
       case OptionKind::List:
         line->lists_[name] = {};
@@ -117,6 +176,9 @@ Expected<std::unique_ptr<ParsedCommandLine>> ParseCommandArgs(const CommandDef& 
     return MakeError(e.what());
   }
   for (const auto& [name, opt] : registered) line->given_[name] = opt->count() > 0;
+  // The parser's conversion clamps such a number to the type's limit; the
+  // limit is no value the user gave, and must not reach the service.
+  for (const std::string& name : line->out_of_range_) line->ints_[name] = 0;
   line->autocompleting_ = autocomplete;
   return line;
 }
@@ -153,7 +215,7 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
       }
       return outcome;
     }
-    PrintIncorrectUsage(out, "flag provided but not defined: " + word, AppHelp(spec));
+    PrintIncorrectUsage(err, "flag provided but not defined: " + word, AppHelp(spec));
     outcome.parse_error = true;
     return outcome;
   }
@@ -173,13 +235,13 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
       out << CommandHelp(*command);
       return outcome;
     }
-    err << "No help topic for '" << words.front() << "'\n";
+    PrintNoHelpTopic(err, spec, words.front());
     outcome.status = 3;
     return outcome;
   }
   const CommandDef* command = FindCommand(spec, name);
   if (command == nullptr) {
-    err << "No help topic for '" << name << "'\n";
+    PrintNoHelpTopic(err, spec, name);
     outcome.status = 3;
     return outcome;
   }
@@ -191,7 +253,7 @@ AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::s
   bool help = false;
   auto parsed = ParseCommandArgs(*command, words, &help);
   if (!parsed) {
-    PrintIncorrectUsage(out, parsed.error().message, CommandHelp(*command));
+    PrintIncorrectUsage(err, parsed.error().message, CommandHelp(*command), SimilarOptionsText(*command, words));
     outcome.parse_error = true;
     return outcome;
   }

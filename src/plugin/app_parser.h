@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,6 +39,7 @@ class ParsedCommandLine : public CommandLine {
   std::string String(const std::string& name) const override;
   std::vector<std::string> StringList(const std::string& name) const override;
   bool Autocompleting() const override { return autocompleting_; }
+  bool OutOfRange(const std::string& name) const override { return out_of_range_.count(name) > 0; }
 
   std::string command_;
   // Positional arguments; while completing, the raw words after the command
@@ -48,6 +50,7 @@ class ParsedCommandLine : public CommandLine {
   std::map<std::string, std::string> strings_;
   std::map<std::string, std::vector<std::string>> lists_;
   std::map<std::string, bool> given_;
+  std::set<std::string> out_of_range_;
   bool autocompleting_ = false;
 };
 
@@ -66,8 +69,9 @@ struct AppOutcome {
 inline constexpr const char* kAutocompleteSwitch = "--autocomplete";
 inline constexpr const char* kCompletionHook = "--generate-bash-completion";
 
-// argv[0] is the program name and is not interpreted. Help, version and
-// rejection texts go to `out`; "No help topic" goes to `err`.
+// argv[0] is the program name and is not interpreted. Asked-for help and the
+// version go to `out`; a rejection ("Incorrect Usage:" with its help) and
+// "No help topic" go to `err`.
 AppOutcome ParseCommandApplication(const AppSpec& spec, const std::vector<std::string>& argv,
                                    std::ostream& out, std::ostream& err);
 

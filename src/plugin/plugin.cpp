@@ -18,8 +18,7 @@ namespace terminal = hostsdk::terminal;
 
 void SetUpUI(LumoraPlugin& plugin, hostsdk::PluginContext& context) {
   if (plugin.UI) return;
-  terminal::SetUserColorSetting(context.ColorEnabled());
-  terminal::SetNoColor(!terminal::ColorsEnabled());
+  terminal::InitColorSupport(context.ColorEnabled());
   plugin.UI = terminal::NewStdUI();
 }
 

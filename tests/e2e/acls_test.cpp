@@ -55,26 +55,22 @@ std::string Table(std::initializer_list<int> indexes) {
 }
 
 TEST_F(AclsE2E, ListingAndPaging) {
-  const std::string page2 = "Show next page? (2 of 3) [Y/n]> ";
-  const std::string page3 = "Show next page? (3 of 3) [Y/n]> ";
   const E2ECase cases[] = {
       {"everything on one page", {"acls"}, "", kDemo, Table({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "OK\n", "", 0,
        {"GET /admin/acls?page=1"}},
-      {"every page under its own header", {"acls"}, "y\n\n", PerPage(4),
-       Table({0, 1, 2, 3}) + page2 + "y\n" + Table({4, 5, 6, 7}) + page3 + "\n" + Table({8, 9}) + "OK\n",
+      {"every page under its own header, no question in a pipe", {"acls"}, "n\n", PerPage(4),
+       Table({0, 1, 2, 3}) + Table({4, 5, 6, 7}) + Table({8, 9}) + "OK\n",
        "", 0, {"GET /admin/acls?page=1", "GET /admin/acls?page=2", "GET /admin/acls?page=3"}},
-      {"no more pages", {"acls"}, "n\n", PerPage(4), Table({0, 1, 2, 3}) + page2 + "n\nOK\n", "", 0,
-       {"GET /admin/acls?page=1"}},
       {"none", {"acls"}, "", nullptr, "OK\nNo ACLs found.\n", "", 0, {"GET /admin/acls?page=1"}},
       {"JSON asks for one large page", {"acls", "--principal", "User:auditor", "--json"}, "", PerPage(4),
        R"([{"pattern":{"resource_type":"topic","name":"*","pattern_type":"literal"},"entry":{"principal":"User:auditor","host":"*","operation":"describe","permission_type":"allow"}}])" "\n",
        "", 0, {"GET /admin/acls?page=1&per_page=1000&principal=User%3Aauditor"}},
-      {"a page that fails after the first", {"acls"}, "y\n",
+      {"a page that fails after the first", {"acls"}, "",
        Both(PerPage(4), [](const SandboxProcess& sb) {
          sb.Fault({.path = "/admin/acls", .status = 0, .count = 1, .stall_ms = 1});
          sb.Fault({.path = "/admin/acls", .status = 500, .body = R"({"error_code":50000,"message":"Broker timeout"})"});
        }),
-       Table({0, 1, 2, 3}) + page2 + "y\n",
+       Table({0, 1, 2, 3}),
        kFailed + "Lumora API request failed:\nError response from server. Status code: 50000. Broker timeout\n\n", 1,
        {"GET /admin/acls?page=1", "GET /admin/acls?page=2"}},
   };

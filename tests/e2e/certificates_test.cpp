@@ -84,7 +84,7 @@ TEST_F(CertificatesE2E, DownloadsInEachFormat) {
     return std::map<std::string, ::testing::Matcher<const std::optional<std::string>&>>{{"work/" + file, Written()}};
   };
   auto password_then = [](const std::string& file) {
-    return MatchesRegex("Trustore password is [0-9a-f]{16}\n"
+    return MatchesRegex("Truststore password is [0-9a-f]{16}\n"
                         "Certificate successfully written to \\{home\\}/work/" + file + "\\.\nOK\n");
   };
   const E2ECase cases[] = {
@@ -119,7 +119,7 @@ TEST_F(CertificatesE2E, DownloadsInEachFormat) {
 // The truststores open with the password the command printed, and the DER
 // file is the same certificate as the PEM one.
 TEST_F(CertificatesE2E, TruststoresOpenWithTheShownPassword) {
-  const std::string prefix = "Trustore password is ";
+  const std::string prefix = "Truststore password is ";
   Store(true);
   RunResult p12 = Run({"certificates"});
   ASSERT_EQ(p12.exit_status, 0) << p12.stderr_text;
@@ -213,7 +213,7 @@ TEST_F(CertificatesE2E, TraceHidesTheTruststorePassword) {
   Store(true);
   RunResult r = Run({"certificates"}, "", {{"NVCLOUD_TRACE", "true"}});
   ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
-  const std::string password = r.stdout_text.substr(std::string("Trustore password is ").size(), 16);
+  const std::string password = r.stdout_text.substr(std::string("Truststore password is ").size(), 16);
   EXPECT_THAT(r.stderr_text, HasSubstr("GET /admin/certificates"));
   EXPECT_THAT(r.stderr_text, HasSubstr("Truststore-Password"));
   EXPECT_EQ(r.stderr_text.find(password), std::string::npos);

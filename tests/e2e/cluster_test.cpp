@@ -63,8 +63,8 @@ TEST_F(ClusterE2E, ShowingTheCluster) {
          sb.Fault({.path = "/admin/cluster", .status = 200, .body = R"({"id":"c1","controller":{"id":2}})"});
        },
        R"({"id":"c1","controller":{"id":2}})" "\n", "", 0, {"GET /admin/cluster"}},
-      {"a positional argument is a usage failure", {"cluster", "extra"}, "", nullptr, HelpOf("cluster"),
-       kFailed + "Incorrect usage.\n\n", 1, {}},
+      {"a positional argument is a usage failure", {"cluster", "extra"}, "", nullptr, "",
+       kFailed + "Incorrect usage.\n\n" + HelpOf("cluster"), 1, {}},
       {"server error", {"cluster"}, "",
        [](const SandboxProcess& sb) {
          sb.Fault({.path = "/admin/cluster", .status = 503, .body = R"({"error_code":50301,"message":"Kafka is down"})"});
@@ -145,7 +145,7 @@ TEST_F(ClusterE2E, ReadingBrokerConfiguration) {
        .requests = {"GET /admin/brokers/1/configs?config_filter=%2F%28%2F&verbose=true"},
        .cli = kPrivateCLI},
       {"changing is not offered on the public cloud", {"broker-config", "1", "-c", "num.io.threads=2"}, "", nullptr,
-       "Incorrect Usage: The following argument was not expected: -c\n\n" + HelpOf("broker-config"), "", 1, {}},
+       "", "Incorrect Usage: The following argument was not expected: -c\n\n" + HelpOf("broker-config"), 1, {}},
   };
   for (const E2ECase& c : cases) Check(c);
 }

@@ -196,14 +196,14 @@ TEST_F(ConnectorsE2E, GeneratedToStandardOutput) {
       "    key.converter: " + kStringConverter + "\n"
       "    value.converter: " + kStringConverter + "\n";
   const E2ECase cases[] = {
-      {"sink as properties, lists kept on one line", kSinkArgs, "", nullptr, kSinkProperties + "\nOK\n", "", 0,
+      {"sink as properties, lists kept on one line", kSinkArgs, "", nullptr, kSinkProperties + "\n", "", 0,
        {kSinkRequest}},
       {"source as JSON through the hidden --json", With(source_args, {"--json"}), "", nullptr,
-       source_json + "\nOK\n", "", 0, {source_request}},
+       source_json + "\n", "", 0, {source_request}},
       {"source as JSON through --format", With(source_args, {"--format", "Json"}), "", nullptr,
-       source_json + "\nOK\n", "", 0, {source_request}},
+       source_json + "\n", "", 0, {source_request}},
       {"sink as a resource, format in upper case", With(kSinkArgs, {"--format", "YAML"}), "", nullptr,
-       sink_yaml + "OK\n", "", 0, {kSinkRequest}},
+       sink_yaml, "", 0, {kSinkRequest}},
   };
   for (const E2ECase& c : cases) Check(Private(c));
 }
@@ -255,8 +255,10 @@ TEST_F(ConnectorsE2E, EveryFormatReadsBackTheServiceValues) {
     RunResult r = RunLumora(With(kSinkArgs, more), home.Env(), "");
     EXPECT_EQ(r.stderr_text, "");
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_THAT(r.stdout_text, ::testing::EndsWith("\nOK\n"));
-    return r.stdout_text.substr(0, r.stdout_text.size() - 4);
+    // The whole of standard output is the configuration: each reader below
+    // takes it as it comes, as a pipe would hand it on.
+    EXPECT_THAT(r.stdout_text, ::testing::Not(::testing::EndsWith("OK\n")));
+    return r.stdout_text;
   };
   {
     SCOPED_TRACE("properties");

@@ -55,7 +55,6 @@ TEST_F(GroupsE2E, Listing) {
   auto five_per_page = Both(Seeded("demo"), [](const SandboxProcess& sb) { sb.Settings({{"default_per_page", 5}}); });
   const std::string first = Table({{"Group ID"}, {"analytics-etl"}, {"audit-archiver"}, {"fraud-detector"},
                                    {"inventory-sync"}, {"notification-sender"}});
-  const std::string prompt = "Show next page? (2 of 2) [Y/n]> ";
   const E2ECase cases[] = {
       {"one page", {"groups"}, "", Seeded("demo"), all + "OK\n", "", 0, {"GET /admin/consumergroups?page=1"}},
       {.title = "one page, private",
@@ -64,11 +63,9 @@ TEST_F(GroupsE2E, Listing) {
        .out = all + "OK\n",
        .requests = {"GET /admin/consumergroups?page=1"},
        .cli = kPrivateCLI},
-      {"two pages, yes", {"groups"}, "\n", five_per_page,
-       first + prompt + "\n" + Table({{""}, {"order-service"}, {"payment-processor"}, {"shipping-tracker"}}) + "OK\n",
+      {"two pages through a pipe: no question", {"groups"}, "n\n", five_per_page,
+       first + Table({{""}, {"order-service"}, {"payment-processor"}, {"shipping-tracker"}}) + "OK\n",
        "", 0, {"GET /admin/consumergroups?page=1", "GET /admin/consumergroups?page=2"}},
-      {"two pages, no", {"groups"}, "n\n", five_per_page, first + prompt + "n\nOK\n", "", 0,
-       {"GET /admin/consumergroups?page=1"}},
       {"filter goes to the server unchanged", {"groups", "-f", "*-s*"}, "", Seeded("demo"),
        Table({{"Group ID"}, {"inventory-sync"}, {"notification-sender"}, {"order-service"}}) + "OK\n", "", 0,
        {"GET /admin/consumergroups?group_filter=%2A-s%2A&page=1"}},
@@ -77,8 +74,8 @@ TEST_F(GroupsE2E, Listing) {
       {"JSON is the server's body, one request for up to 1000", {"groups", "--json", "--filter", "/^a/"}, "",
        five_per_page, R"(["analytics-etl","audit-archiver"])" "\n", "", 0,
        {"GET /admin/consumergroups?group_filter=%2F%5Ea%2F&page=1&per_page=1000"}},
-      {"a positional argument is a usage failure", {"groups", "extra"}, "", Seeded("demo"), HelpOf("groups"),
-       kFailed + "Incorrect usage.\n\n", 1, {}},
+      {"a positional argument is a usage failure", {"groups", "extra"}, "", Seeded("demo"), "",
+       kFailed + "Incorrect usage.\n\n" + HelpOf("groups"), 1, {}},
       {"server error on the first page", {"groups"}, "",
        [](const SandboxProcess& sb) {
          sb.Fault({.path = "/admin/consumergroups", .status = 500, .body = "broker unavailable",
@@ -166,7 +163,7 @@ TEST_F(GroupsE2E, ShowingAGroup) {
 TEST_F(GroupsE2E, ResetRefusesIncompleteRequestsWithHelp) {
   const std::string help = HelpOf("group-reset");
   auto refused = [&](std::string title, std::vector<std::string> args, std::string message) {
-    return E2ECase{title, args, "", Seeded("demo"), help, kFailed + message + "\n\n", 1, {}};
+    return E2ECase{title, args, "", Seeded("demo"), "", kFailed + message + "\n\n" + help, 1, {}};
   };
   const std::string modes = "Use one of 'earliest', 'latest' or 'datetime'.";
   const std::string iso = "Datetime value must conform to ISO8601 format 'YYYY-MM-DDTHH:mm:SS.sss[±hh:mm|Z]'.";
@@ -299,9 +296,9 @@ TEST_F(GroupsE2E, Deleting) {
        .cli = kPrivateCLI},
       {"answered no: a warning, not a failure", {"group-delete", "inventory-sync"}, "n\n", Seeded("demo"),
        question + "n\n", "Delete canceled.\n", 0, {}},
-      {"no id: failure and help", {"group-delete", "-f"}, "", Seeded("demo"), HelpOf("group-delete"),
+      {"no id: failure and help", {"group-delete", "-f"}, "", Seeded("demo"), "",
        kFailed + "Consumer group ID is required. Please specify the consumer group ID, with or without a preceding "
-                 "'--group' flag.\n\n",
+                 "'--group' flag.\n\n" + HelpOf("group-delete"),
        1, {}},
       {.title = "a group with members stays",
        .args = {"group-delete", "order-service", "-f"},

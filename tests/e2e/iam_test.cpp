@@ -65,9 +65,10 @@ TEST_F(IAMCommandsE2E, ListingServiceIds) {
                .out = "There are no service IDs bound to crn:v1:orvis:private:lumora:sandbox:n/dev:r/x::.\nOK\n",
                .requests = {"GET /iam-token/serviceids?boundTo=crn%3Av1%3Aorvis%3Aprivate%3Alumora%3Asandbox%3An%2Fdev"
                             "%3Ar%2Fx%3A%3A&currentpage=1&pagesize=20"}}),
-      // A full page asks for more even when nothing follows.
-      Private({.title = "a full page asks", .args = {"iam-service-ids"}, .stdin_text = "\n", .setup = Ids(20),
-               .out = twenty + "Show next page? [y/N] [Y/n]> \nOK\n", .requests = {list1, list2}}),
+      // A full page looks for more even when nothing follows; in a pipe it
+      // asks nobody.
+      Private({.title = "a full page looks further", .args = {"iam-service-ids"}, .stdin_text = "n\n",
+               .setup = Ids(20), .out = twenty + "OK\n", .requests = {list1, list2}}),
       Private({.title = "operator-based", .args = {"iam-service-ids"},
                .err = kFailed + "This command is not supported in Lumora v10.0 and later.\n\n", .status = 1,
                .store = {{"namespace", "prod"}, {"helm-release", "lm1"}, {"operator-based", true}}}),

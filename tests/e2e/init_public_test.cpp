@@ -154,9 +154,14 @@ std::vector<InitCase> Cases() {
                        }
                      }
                    }});
-  cases.push_back({.name = "TrailingSlashProbesTwoSlashes", .args = {"-a", "{base}/"},
-                   .faults = {Answer("//alive", 200, "{}")}, .stored = "{base}/",
-                   .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "//alive"), 1u) << j.dump(); }});
+  // One trailing "/" of a pasted URL is dropped before anything is sent or
+  // stored, so later requests go to "/admin/...", not "//admin/...".
+  cases.push_back({.name = "TrailingSlashIsDropped", .args = {"-a", "{base}/"}, .stored = "{base}",
+                   .journal_check = [](const json& j) {
+                     EXPECT_EQ(Count(j, "/alive"), 1u) << j.dump();
+                     EXPECT_EQ(Count(j, "/admin/cluster"), 1u) << j.dump();
+                     EXPECT_EQ(Count(j, "//alive"), 0u) << j.dump();
+                   }});
   cases.push_back({.name = "AccessTest40100", .args = {"-a", "{base}"},
                    .faults = {Answer("/admin/cluster", 401, kUnauthorized)},
                    .err_has = {"You don't have permission to access the target instance."}});
@@ -195,7 +200,7 @@ std::vector<InitCase> Cases() {
   cases.push_back({.name = "SeveralAskSortedByName",
                    .instances = json::array({Instance("b", "active", {{"api-url", "{base}/b"}}, "g-b"),
                                              Instance("a", "active", {{"api-url", "{base}"}}, "g-a")}),
-                   .stdin_text = "1\n", .stored = "{base}", .out_has = {"Select an Lumora instance:"},
+                   .stdin_text = "1\n", .stored = "{base}", .out_has = {"Select a Lumora instance:"},
                    .out_in_order = {"1. a", "2. b"},
                    .journal_check = [](const json& j) { EXPECT_EQ(Count(j, "/alive"), 1u); }});
   cases.push_back({.name = "PromptLeftUnanswered",
@@ -206,7 +211,7 @@ std::vector<InitCase> Cases() {
   cases.push_back({.name = "NameMatchesOneActiveOneRemoved", .args = {"-i", "x"},
                    .instances = json::array({Instance("x", "removed", {{"api-url", "{base}/old"}}, "g-old"),
                                              Instance("x", "active", {{"api-url", "{base}"}}, "g-new")}),
-                   .stored = "{base}", .out_lacks = {"Select an Lumora instance:"},
+                   .stored = "{base}", .out_lacks = {"Select a Lumora instance:"},
                    .journal_check = [](const json& j) {
                      for (const auto& e : j) {
                        if (e["path"] == "/v2/resource_instances") {

@@ -237,7 +237,7 @@ TEST_F(KafkaUsersE2E, CreationChecks) {
       {{"-n", "alice", "-a", "tls", "-c", "-t", "t"},
        "Consumer group ID has not been set. Specify '--group' or '--all-groups'."},
       {{"-n", "alice", "-a", "tls", "-c", "-s", "-t", "t", "-g", "g"},
-       "The --schemaTopicCreate argument can only be used with the --producer argument."},
+       "The --schema-topic-create argument can only be used with the --producer argument."},
       {{"-n", "alice", "-a", "tls", "-p", "-t", "t", "--topic-pattern", "Prefix"},
        "An invalid topic pattern type has been set."},
       {{"-n", "alice", "-a", "tls", "-c", "-t", "t", "-g", "g", "--group-pattern", "glob"},

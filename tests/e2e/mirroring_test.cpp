@@ -118,7 +118,8 @@ TEST_F(MirroringE2E, MisuseShowsHelp) {
     RunResult r = RunLumora(line, home.Env(), "");
     EXPECT_THAT(r.stderr_text,
                 ::testing::StartsWith(kFailed + "Incorrect usage. Must supply one of --select or --none.\n\n"));
-    EXPECT_THAT(r.stdout_text, ::testing::HasSubstr("mirroring-topic-selection-set (--select pattern1,pattern2"));
+    EXPECT_EQ(r.stdout_text, "");
+    EXPECT_THAT(r.stderr_text, ::testing::HasSubstr("mirroring-topic-selection-set (--select pattern1,pattern2"));
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(sb.Journal().empty());
   }

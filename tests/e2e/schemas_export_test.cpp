@@ -204,10 +204,14 @@ TEST_F(SchemasExportE2E, ExportThenImportIntoAnEmptyRegistryReproducesIt) {
   ASSERT_EQ(RunProcess("/bin/sh", {"-c", "cd '" + unpacked + "' && zip -q -r '" + repacked + "' ."}, {}).exit_status,
             0);
 
-  for (const std::string& archive : {path, repacked}) {
-    SCOPED_TRACE(archive);
+  // What the import creates takes its archived state without a question,
+  // so the import needs no --force and no answer (standard input is closed).
+  const std::vector<std::vector<std::string>> imports = {
+      {"schemas-import", path, "--force"}, {"schemas-import", repacked, "--force"}, {"schemas-import", path}};
+  for (const std::vector<std::string>& args : imports) {
+    SCOPED_TRACE(args[1] + " " + std::to_string(args.size()));
     Reset("empty");
-    RunResult r = Run({"schemas-import", archive, "--force"});
+    RunResult r = Run(args);
     EXPECT_EQ(r.stdout_text,
               "Schemas to import: 2\n\nAttempting to import schema Customer\n"
               "Imported new schema Customer with version 1.0.0\n"

@@ -78,9 +78,10 @@ TEST_F(TopicFaultsE2E, InSyncListsAreColouredByHowFarTheyFallBehind) {
 
 TEST_F(TopicFaultsE2E, TooManyArgumentsShowTheListingsHelp) {
   RunResult r = Run({"topics", "extra"});
-  EXPECT_EQ(r.stderr_text, "FAILED\nIncorrect usage.\n\n");
-  EXPECT_THAT(r.stdout_text, ::testing::StartsWith("NAME:\n  topics - "));
-  EXPECT_THAT(r.stdout_text, HasSubstr("--filter"));
+  // The help explains the failure: both are on standard error.
+  EXPECT_THAT(r.stderr_text, ::testing::StartsWith("FAILED\nIncorrect usage.\n\nNAME:\n  topics - "));
+  EXPECT_THAT(r.stderr_text, HasSubstr("--filter"));
+  EXPECT_EQ(r.stdout_text, "");
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_TRUE(Sandbox().Journal().empty());
 }

@@ -33,15 +33,15 @@ std::string Page(const std::string& header, int first, int last) {
 class TopicCommandsE2E : public CaseSuite {};
 
 TEST_F(TopicCommandsE2E, Listing) {
-  const std::string prompt = "Show next page? (2 of 2) [Y/n]> ";
+  // Standard input and output are pipes here: every page follows without
+  // a question, and what waits on the input is left unread (the pager's
+  // question is tested on a terminal in scripting_test.cpp).
   const E2ECase cases[] = {
       {"one page", {"topics"}, "", Topics(3), Page("Topic name", 0, 2) + "OK\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1"}},
-      {"two pages, yes", {"topics"}, "y\n", Topics(25),
-       Page("Topic name", 0, 19) + prompt + "y\n" + Page("", 20, 24) + "OK\n", "", 0,
+      {"two pages through a pipe, a no waiting unread", {"topics"}, "n\n", Topics(25),
+       Page("Topic name", 0, 19) + Page("", 20, 24) + "OK\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}},
-      {"two pages, no", {"topics"}, "n\n", Topics(25), Page("Topic name", 0, 19) + prompt + "n\nOK\n", "", 0,
-       {"GET /admin/topics?mode=cli&page=1"}},
       {"filter without matches", {"topics", "--filter", "nothing*"}, "", Topics(3), "OK\nNo topics found.\n", "", 0,
        {"GET /admin/topics?mode=cli&page=1&topic_filter=nothing%2A"}},
   };
@@ -129,7 +129,7 @@ TEST_F(TopicCommandsE2E, ChangingTopics) {
       {"delete records, trailing semicolon", {"topic-delete-records", "orders", "-p", "0:10;"}, "",
        Created("orders", 1), "",
        kFailed + "Parsing partition-offset option failed.\n[0:10;]\nPartition-offset value must have format "
-                 "PARTITION:OFFSET or PARTITION1:OFFSET1,PARTITION2:OFFSET2,PARTITION3:OFFSET3 where each PARTITION "
+                 "PARTITION:OFFSET or PARTITION1:OFFSET1;PARTITION2:OFFSET2;PARTITION3:OFFSET3 where each PARTITION "
                  "and OFFSET is an integer value.\n\n",
        1, {}},
       {"delete records, answered no", {"topic-delete-records", "orders", "-p", "0:1"}, "n\n", Created("orders", 1),

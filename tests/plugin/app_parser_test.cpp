@@ -1,10 +1,12 @@
 #include "plugin/app_parser.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "plugin/app_help.h"
+#include "plugin/i18n/i18n.h"
 
 namespace lumora::app {
 namespace {
@@ -84,9 +86,12 @@ TEST(AppParser, RejectedLines) {
     auto run = Parse(c.args);
     EXPECT_TRUE(run.outcome.parse_error) << c.args[1];
     EXPECT_FALSE(run.outcome.line);
-    EXPECT_EQ(run.out.rfind("Incorrect Usage: ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(c.error_part), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("USAGE:"), std::string::npos);
+    // The rejection and its help are the error stream's; the output
+    // stream stays empty for a pipe.
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Incorrect Usage: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.error_part), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("USAGE:"), std::string::npos);
   }
 }
 
@@ -94,9 +99,29 @@ TEST(AppParser, UnknownCommandsHaveNoHelpTopic) {
   for (const auto& args : std::vector<std::vector<std::string>>{{"geo-clusters"}, {"help", "nope"}}) {
     auto run = Parse(args);
     EXPECT_EQ(run.outcome.status, 3);
-    EXPECT_EQ(run.err, "No help topic for '" + args.back() + "'\n");
+    EXPECT_EQ(run.err.rfind("No help topic for '" + args.back() + "'\n", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.outcome.line);
   }
+}
+
+// The text stays; the closest listed names follow it. Far from every
+// command, nothing is offered.
+TEST(AppParser, UnknownNamesGetTheClosestOnes) {
+  ASSERT_FALSE(i18n::InitWithDetected("en_US", ""));
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"topcis"}, "No help topic for 'topcis'\n\nThe most similar command is\n\ttopics\n"},
+      {{"help", "clustre"}, "No help topic for 'clustre'\n\nThe most similar command is\n\tcluster\n"},
+      {{"geo-clusters"}, "No help topic for 'geo-clusters'\n"},
+  };
+  for (const auto& [args, err] : cases) {
+    auto run = Parse(args);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.outcome.status, 3);
+  }
+  auto run = Parse({"topics", "--jsn"});
+  EXPECT_TRUE(run.outcome.parse_error);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("--jsn\n\nThe most similar option is\n\t--json\n\nNAME:"));
 }
 
 TEST(AppParser, HelpAndVersion) {

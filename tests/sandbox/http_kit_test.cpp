@@ -45,7 +45,7 @@ TEST(PaginateTest, WindowsAndLastPage) {
   req.path = "/admin/topics";
   req.params = {{"mode", "cli"}, {"page", "3"}, {"per_page", "10"}};
   std::string error;
-  auto w = Paginate(req, 25, 20, &error);
+  auto w = Paginate(req, 25, 20, 1000, &error);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->begin, 20u);
   EXPECT_EQ(w->end, 25u);
@@ -55,11 +55,29 @@ TEST(PaginateTest, WindowsAndLastPage) {
   EXPECT_EQ(link.find("rel=\"next\""), std::string::npos);
 
   req.params["page"] = std::string("0");  // GCC 12 falsely warns (-Wstringop-overflow) on a one-letter literal
-  EXPECT_FALSE(Paginate(req, 25, 20, &error));
+  EXPECT_FALSE(Paginate(req, 25, 20, 1000, &error));
   req.params = {};
-  w = Paginate(req, 0, 20, &error);
+  w = Paginate(req, 0, 20, 1000, &error);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->last_page, 1);  // an empty listing still has one page
+}
+
+// The service's cap wins over what per_page asks and over the default.
+TEST(PaginateTest, MaxPerPageCapsEveryPage) {
+  Request req;
+  req.base_url = "http://h:1";
+  req.path = "/admin/topics";
+  req.params = {{"per_page", "1000"}};
+  std::string error;
+  auto w = Paginate(req, 10, 20, 4, &error);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->end, 4u);
+  EXPECT_EQ(w->last_page, 3);
+  EXPECT_NE(LinkHeader(req, *w).find("page=2&per_page=1000>; rel=\"next\""), std::string::npos);
+  req.params = {};
+  w = Paginate(req, 10, 20, 4, &error);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->last_page, 3);
 }
 
 TEST(ParseFormTest, DecodesPlusAndPercent) {

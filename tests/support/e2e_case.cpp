@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "support/run_lumora.h"
+#include "support/terminal_run.h"
 #include "support/temp_home.h"
 
 namespace lumora::testing {
@@ -134,7 +135,15 @@ void CheckCase(SandboxProcess& sandbox, const E2ECase& given) {
     cwd = home.Dir() + "/" + c.cwd;
     std::filesystem::create_directories(cwd);
   }
-  RunResult r = RunLumora(c.args, env, c.stdin_text, cwd);
+  RunResult r;
+  if (c.terminal) {
+    const TerminalRun t = RunLumoraOnTerminal(c.args, env, c.stdin_text);
+    r.stdout_text = t.screen;
+    r.stderr_text = t.err;
+    r.exit_status = t.exit_status;
+  } else {
+    r = RunLumora(c.args, env, c.stdin_text, cwd);
+  }
   if (c.out_matches) {
     // The matcher was written before the home existed.
     const std::string& dir = home.Dir();

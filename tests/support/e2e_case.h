@@ -78,6 +78,9 @@ struct E2ECase {
   std::map<std::string, ::testing::Matcher<const std::optional<std::string>&>> files_after{};
   // How the journal is read into `requests`; empty: JournalRequests.
   std::function<std::vector<std::string>(const nlohmann::json& journal)> journal_lines{};
+  // Standard input and output on a pseudo-terminal (standard error stays a
+  // pipe): `stdin_text` is typed there and `out` is what the terminal shows.
+  bool terminal = false;
 };
 
 // What a file left after the run holds: anything, exactly `text`, or the

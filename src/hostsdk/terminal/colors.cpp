@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace lumora::hostsdk::terminal {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 // Tested before main runs, so a later redirection by the program itself
 // cannot change the answer.
 const bool kStdoutIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+const bool kStderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
 
 std::mutex& SettingMutex() {
   static std::mutex m;
@@ -26,9 +28,20 @@ std::string& UserSetting() {
 // -1: not decided yet; decided lazily so the first use sees the environment
 // of start-up without depending on static initialisation order.
 std::atomic<int> no_color_state{-1};
+std::atomic<int> no_err_color_state{-1};
 
-std::string Colorize(std::string_view text, std::string_view attributes) {
-  if (NoColor()) return std::string(text);
+bool Switch(std::atomic<int>& state, bool (*enabled)()) {
+  int value = state.load();
+  if (value < 0) {
+    value = enabled() ? 0 : 1;
+    int expected = -1;
+    if (!state.compare_exchange_strong(expected, value)) value = expected;
+  }
+  return value == 1;
+}
+
+std::string Colorize(std::string_view text, std::string_view attributes, Stream stream) {
+  if (stream == Stream::kErr ? NoErrColor() : NoColor()) return std::string(text);
   std::string out;
   out.reserve(text.size() + attributes.size() + 8);
   out += "\x1b[";
@@ -47,24 +60,35 @@ std::string ColorEnvValue() {
   return "";
 }
 
-}  // namespace
-
-std::string HeaderColor(std::string_view text) { return Colorize(text, "1"); }
-std::string AdvisoryColor(std::string_view text) { return Colorize(text, "33;1"); }
-std::string FailureColor(std::string_view text) { return Colorize(text, "31;1"); }
-std::string SuccessColor(std::string_view text) { return Colorize(text, "32;1"); }
-std::string EntityNameColor(std::string_view text) { return Colorize(text, "36;1"); }
-std::string PromptColor(std::string_view text) { return Colorize(text, "36;1"); }
-std::string TableContentHeaderColor(std::string_view text) { return Colorize(text, "36;1"); }
-std::string WarningColor(std::string_view text) { return Colorize(text, "35;1"); }
-
-bool ColorsEnabled() {
+// The decision for a stream that is (or is not) a terminal.
+bool EnabledFor(bool is_terminal) {
   const std::string env = ColorEnvValue();
   const std::string user = UserColorSetting();
   if (env == "false") return false;
   if (user == "false" && env != "true") return false;
   if (user == "true" || env == "true") return true;
-  return kStdoutIsTerminal;
+  if (ColorRefusedByEnvironment()) return false;
+  return is_terminal;
+}
+
+}  // namespace
+
+std::string HeaderColor(std::string_view text, Stream s) { return Colorize(text, "1", s); }
+std::string AdvisoryColor(std::string_view text, Stream s) { return Colorize(text, "33;1", s); }
+std::string FailureColor(std::string_view text, Stream s) { return Colorize(text, "31;1", s); }
+std::string SuccessColor(std::string_view text, Stream s) { return Colorize(text, "32;1", s); }
+std::string EntityNameColor(std::string_view text, Stream s) { return Colorize(text, "36;1", s); }
+std::string PromptColor(std::string_view text, Stream s) { return Colorize(text, "36;1", s); }
+std::string TableContentHeaderColor(std::string_view text, Stream s) { return Colorize(text, "36;1", s); }
+std::string WarningColor(std::string_view text, Stream s) { return Colorize(text, "35;1", s); }
+
+bool ColorsEnabled() { return EnabledFor(kStdoutIsTerminal); }
+bool ErrorColorsEnabled() { return EnabledFor(kStderrIsTerminal); }
+
+bool ColorRefusedByEnvironment() {
+  const char* no_color = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return (no_color != nullptr && *no_color != '\0') || (term != nullptr && std::string_view(term) == "dumb");
 }
 
 void SetUserColorSetting(std::string value) {
@@ -78,23 +102,22 @@ std::string UserColorSetting() {
 }
 
 void SetNoColor(bool no_color) { no_color_state.store(no_color ? 1 : 0); }
-
-bool NoColor() {
-  int state = no_color_state.load();
-  if (state < 0) {
-    state = ColorsEnabled() ? 0 : 1;
-    int expected = -1;
-    if (!no_color_state.compare_exchange_strong(expected, state)) state = expected;
-  }
-  return state == 1;
-}
+bool NoColor() { return Switch(no_color_state, ColorsEnabled); }
+void SetNoErrColor(bool no_color) { no_err_color_state.store(no_color ? 1 : 0); }
+bool NoErrColor() { return Switch(no_err_color_state, ErrorColorsEnabled); }
 
 void InitColorSupport(std::string user_color_setting) {
   SetUserColorSetting(std::move(user_color_setting));
   SetNoColor(!ColorsEnabled());
+  SetNoErrColor(!ErrorColorsEnabled());
 }
 
 bool StdoutIsTerminal() { return kStdoutIsTerminal; }
+bool StderrIsTerminal() { return kStderrIsTerminal; }
+
+std::string ForErrorStream(std::string_view text) {
+  return NoErrColor() ? StripColor(text) : std::string(text);
+}
 
 std::string StripColor(std::string_view text) {
   // Matches \x1B\[([0-9]{1,2}(;[0-9]{1,2})?)?[m|K]; a scanner is enough and

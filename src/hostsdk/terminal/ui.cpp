@@ -27,8 +27,13 @@ bool IsJsonDocument(std::string_view text) {
 
 class TerminalUI : public UI {
  public:
-  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int err_fd)
-      : in_(in), out_(out), err_out_(err_out), in_fd_(in_fd), progress_shown_on_(err_fd >= 0 && IsTerminal(err_fd)) {}
+  TerminalUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int out_fd, int err_fd)
+      : in_(in),
+        out_(out),
+        err_out_(err_out),
+        in_fd_(in_fd),
+        interactive_(in_fd >= 0 && out_fd >= 0 && ::isatty(in_fd) == 1 && ::isatty(out_fd) == 1),
+        progress_shown_on_(err_fd >= 0 && IsTerminal(err_fd)) {}
 
   Expected<std::string> Ask(std::string_view text) override {
     PromptOptions options;
@@ -65,7 +70,7 @@ class TerminalUI : public UI {
 
   void Failed(std::string_view text) override {
     ClearProgress();
-    if (!quiet_) err_out_ << FailureColor(T("FAILED")) << '\n';
+    if (!quiet_) err_out_ << FailureColor(T("FAILED"), Stream::kErr) << '\n';
     err_out_ << EscapeControls(text) << '\n';
     if (!quiet_) err_out_ << '\n';
     err_out_.flush();
@@ -103,6 +108,7 @@ class TerminalUI : public UI {
   }
 
   bool Quiet() const override { return quiet_; }
+  bool Interactive() const override { return interactive_; }
 
   void Say(std::string_view text) override { Print(text); }
 
@@ -132,13 +138,18 @@ class TerminalUI : public UI {
   void Warn(std::string_view text) override {
     ClearProgress();
     if (quiet_) return;
-    err_out_ << WarningColor(EscapeControls(text)) << '\n';
+    err_out_ << WarningColor(EscapeControls(text), Stream::kErr) << '\n';
     err_out_.flush();
   }
 
   std::ostream& Writer() override {
     ClearProgress();
     return out_;
+  }
+
+  std::ostream& ErrWriter() override {
+    ClearProgress();
+    return err_out_;
   }
 
   void Progress(std::string_view text) override {
@@ -169,6 +180,7 @@ class TerminalUI : public UI {
   std::ostream& out_;
   std::ostream& err_out_;
   int in_fd_;
+  bool interactive_;
   bool progress_shown_on_;  // standard error is a terminal
   bool progress_shown_ = false;
   bool quiet_ = false;
@@ -176,10 +188,13 @@ class TerminalUI : public UI {
 
 }  // namespace
 
-std::unique_ptr<UI> NewStdUI() { return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO, STDERR_FILENO); }
+std::unique_ptr<UI> NewStdUI() {
+  return NewUI(std::cin, std::cout, std::cerr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+}
 
-std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int err_fd) {
-  return std::make_unique<TerminalUI>(in, out, err_out, in_fd, err_fd);
+std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd, int out_fd,
+                          int err_fd) {
+  return std::make_unique<TerminalUI>(in, out, err_out, in_fd, out_fd, err_fd);
 }
 
 }  // namespace lumora::hostsdk::terminal

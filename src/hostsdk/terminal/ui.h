@@ -40,6 +40,10 @@ class UI {
   // A question shown only when resolved.
   virtual terminal::Prompt Prompt(std::string message, const PromptOptions& options = {}) = 0;
   virtual bool Quiet() const = 0;
+  // True when standard input and standard output are both terminals: a
+  // person is there to read a question and answer it. A pager asks only
+  // then; in a pipe or a script it goes on by itself.
+  virtual bool Interactive() const = 0;
   virtual void Say(std::string_view text) = 0;
   // Index of the chosen text; -1 with an error when asking failed, -1 with
   // no error for an empty answer. Asks again until the answer is valid.
@@ -55,6 +59,9 @@ class UI {
   // text clears it. Elsewhere nothing is written, so logs and pipes see no
   // trace of it.
   virtual void Progress(std::string_view text) { (void)text; }
+  // The error stream, for text that explains a failure (a command's help
+  // after a usage error).
+  virtual std::ostream& ErrWriter() = 0;
 
 #define LUMORA_UI_FORMAT_OVERLOAD(Ret, Name)                          \
   template <class... A>                                               \
@@ -87,13 +94,15 @@ class UI {
 };
 
 // The UI over the standard streams; standard input's file descriptor is used
-// to tell a terminal and to read hidden input.
+// to tell a terminal and to read hidden input, standard output's to tell
+// whether a person reads what is printed.
 std::unique_ptr<UI> NewStdUI();
 
-// The UI over given streams. `in_fd` is the operating-system file behind
-// `in` (-1 when there is none, as for string streams: never a terminal).
-// `err_fd` is the one behind `err_out`, for telling whether progress is shown.
+// The UI over given streams. `in_fd`, `out_fd` and `err_fd` are the
+// operating-system files behind `in`, `out` and `err_out` (-1 when there is
+// none, as for string streams: never a terminal); standard error's tells
+// whether progress is shown.
 std::unique_ptr<UI> NewUI(std::istream& in, std::ostream& out, std::ostream& err_out, int in_fd = -1,
-                          int err_fd = -1);
+                          int out_fd = -1, int err_fd = -1);
 
 }  // namespace lumora::hostsdk::terminal

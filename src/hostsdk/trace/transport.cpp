@@ -17,6 +17,9 @@ namespace {
 
 using gofmt::Sprintf;
 using terminal::HeaderColor;
+// The trace goes to standard error (or a file): its colour follows that
+// stream, not standard output.
+constexpr terminal::Stream kTraceStream = terminal::Stream::kErr;
 
 struct UrlParts {
   std::string host;         // host[:port]
@@ -135,7 +138,7 @@ void PrintRequest(Printer& logger, const SentTrace& sent) {
                           {{"Error", sent.read_failure->message}}));
     return;
   }
-  logger.Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:")), Rfc3339Local(sent.start_wall), sent.dump));
+  logger.Printf(Sprintf("\n%s [%s]\n%s\n", HeaderColor(i18n::T("REQUEST:"), kTraceStream), Rfc3339Local(sent.start_wall), sent.dump));
   if (sent.multipart) logger.Println("[MULTIPART/FORM-DATA CONTENT HIDDEN]");
 }
 
@@ -143,8 +146,8 @@ void PrintResponse(Printer& logger, const SentTrace& sent, const Expected<http::
   if (!response) return;
   bool binary = response->header.Get("Content-Type").find("octet-stream") != std::string::npos;
   double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent.start).count();
-  logger.Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:")),
-                        Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:")), elapsed_ms,
+  logger.Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:"), kTraceStream),
+                        Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:"), kTraceStream), elapsed_ms,
                         Sanitize(DumpResponse(*response, !binary))));
   if (binary) logger.Println("[SKIP BINARY OCTET-STREAM CONTENT]");
 }

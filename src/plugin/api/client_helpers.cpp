@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 #include "hostsdk/http/urlenc.h"
 #include "plugin/api/client.h"
@@ -9,25 +11,39 @@
 
 namespace lumora::api {
 
-int64_t TotalPagesCount(const hostsdk::http::Response* response) {
-  if (response == nullptr) return 1;
-  for (const auto& link : ParseLinkHeader(response->header.Get("Link"))) {
-    if (std::find(link.rels.begin(), link.rels.end(), "last") == link.rels.end()) continue;
-    if (link.uri.empty()) return 1;
+namespace {
+
+// The "page" query parameter of the first link whose rel holds `rel`:
+// nullopt without such a link or page, 0 when the page is no number.
+std::optional<int64_t> LinkedPage(const hostsdk::http::Response& response, std::string_view rel) {
+  for (const auto& link : ParseLinkHeader(response.header.Get("Link"))) {
+    if (std::find(link.rels.begin(), link.rels.end(), rel) == link.rels.end()) continue;
+    if (link.uri.empty()) return std::nullopt;
     const size_t q = link.uri.find('?');
-    if (q == std::string::npos) return 1;
+    if (q == std::string::npos) return std::nullopt;
     const size_t fragment = link.uri.find('#', q);
     auto query = hostsdk::http::ParseQuery(
         std::string_view(link.uri).substr(q + 1, fragment == std::string::npos ? fragment : fragment - q - 1));
-    if (!query) return 1;
+    if (!query) return std::nullopt;
     const auto it = query->find("page");
-    if (it == query->end() || it->second.empty()) return 1;
+    if (it == query->end() || it->second.empty()) return std::nullopt;
     const std::string& page = it->second.front();
     int64_t n = 0;
     const auto [end, ec] = std::from_chars(page.data(), page.data() + page.size(), n, 10);
     return ec == std::errc() && end == page.data() + page.size() ? n : 0;
   }
-  return 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+int64_t TotalPagesCount(const hostsdk::http::Response* response) {
+  if (response == nullptr) return 1;
+  return LinkedPage(*response, "last").value_or(1);
+}
+
+int64_t NextPageNumber(const hostsdk::http::Response& response) {
+  return std::max<int64_t>(0, LinkedPage(response, "next").value_or(0));
 }
 
 std::vector<models::ConfigDetail> SortedConfigDetails(const std::map<std::string, std::string>& configs) {

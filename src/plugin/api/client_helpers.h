@@ -19,6 +19,10 @@ class APIClient;
 // when there is no response, no such link, or no page in it.
 int64_t TotalPagesCount(const hostsdk::http::Response* response);
 
+// The "page" of the Link header's rel="next" URI; 0 when there is no such
+// link or no page number in it (the listing ends there).
+int64_t NextPageNumber(const hostsdk::http::Response& response);
+
 std::vector<models::ConfigDetail> SortedConfigDetails(const std::map<std::string, std::string>& configs);
 std::vector<models::ConfigUpdateDetail> SortedConfigUpdateDetails(
     const std::map<std::string, std::string>& configs, bool reset);

@@ -43,12 +43,14 @@ struct Raw {
   std::string text;
 };
 
-// One page of a listing: the page count is 1 in raw-JSON mode.
+// One page of a listing: the page count is 1 in raw-JSON mode; `next` is the
+// page the Link header names as next (0: this page is the last).
 template <class T>
 struct Page {
   T value{};
   int64_t pages = 1;
   std::string text;
+  int64_t next = 0;
 };
 
 // The answer's body decoded as T (a blank one fails, see decode.h), or kept
@@ -88,7 +90,7 @@ Expected<Page<T>> FetchPage(const APIClient& client, const hostsdk::rest::Reques
   if (!answer) return answer.error();
   Expected<Raw<T>> raw = DecodeRaw<T>(*answer, json);
   if (!raw) return raw.error();
-  Page<T> page{std::move(raw->value), 1, std::move(raw->text)};
+  Page<T> page{std::move(raw->value), 1, std::move(raw->text), NextPageNumber(*answer)};
   if (!json) page.pages = TotalPagesCount(&*answer);
   return page;
 }

@@ -32,7 +32,7 @@ Expected<TopicsPage> TopicsPageOf(Expected<hostsdk::http::Response> answer, bool
   if (!answer) return answer.error();
   Expected<Raw<models::Topics>> raw = DecodeRaw<models::Topics>(*answer, json);
   if (!raw) return raw.error();
-  TopicsPage page{std::move(raw->value), 1, std::move(raw->text)};
+  TopicsPage page{std::move(raw->value), 1, std::move(raw->text), NextPageNumber(*answer)};
   if (!json) page.pages = TotalPagesCount(&*answer);
   return page;
 }

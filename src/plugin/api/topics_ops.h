@@ -15,11 +15,13 @@
 namespace lumora::api {
 
 // One page of a listing: the names (empty in raw-JSON mode), the page count
-// (1 in raw-JSON mode) and the raw body (raw-JSON mode only).
+// (1 in raw-JSON mode), the raw body (raw-JSON mode only) and the next page
+// the Link header names (0: none).
 struct TopicsPage {
   models::Topics topics;
   int64_t pages = 1;
   std::string text;
+  int64_t next = 0;
 };
 
 // GET /admin/topics, always in the command-line mode; `page` <= 0 lets the

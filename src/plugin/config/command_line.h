@@ -27,6 +27,10 @@ class CommandLine {
   virtual int64_t Int(const std::string& name) const = 0;
   virtual std::string String(const std::string& name) const = 0;
   virtual std::vector<std::string> StringList(const std::string& name) const = 0;
+  // Whether the number given for an integer option lies beyond a signed
+  // 64-bit integer; Int then yields 0, and the command refuses the value
+  // with the option's own invalid-value message.
+  virtual bool OutOfRange(const std::string& /*name*/) const { return false; }
 
   // The application-level hidden "autocomplete" switch (shell completion).
   virtual bool Autocompleting() const = 0;

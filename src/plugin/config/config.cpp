@@ -5,14 +5,25 @@
 namespace lumora {
 namespace {
 
+// Appended piece by piece: GCC 12 takes a chain of "+" on a temporary here
+// for a write past its end (-Warray-bounds), which it is not.
+void WriteRetrieveFailure(const char* type, const char* key, const std::string& error) {
+  std::string text = "failed to retrieve plugin configuration type '";
+  text += type;
+  text += "' for '";
+  text += key;
+  text += "': ";
+  text += error;
+  WriteConfigDiagnostic(text);
+}
+
 void LoadText(const hostsdk::PluginConfig& store, const char* key, std::string& field) {
   if (!store.Exists(key)) return;
   auto value = store.GetString(key);
   if (value.ok()) {
     field = value.value();
   } else {
-    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'string' for '") +
-                          key + "': " + value.error().message);
+    WriteRetrieveFailure("string", key, value.error().message);
   }
 }
 
@@ -22,8 +33,7 @@ void LoadBool(const hostsdk::PluginConfig& store, const char* key, bool& field) 
   if (value.ok()) {
     field = value.value();
   } else {
-    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'bool' for '") +
-                          key + "': " + value.error().message);
+    WriteRetrieveFailure("bool", key, value.error().message);
   }
 }
 

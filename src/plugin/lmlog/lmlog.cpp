@@ -30,9 +30,10 @@ void WriteAll(int fd, std::string_view data) {
   }
 }
 
-// bufio-style writer over standard output; a failed write is fatal to the
-// run, as the log cannot be trusted any more.
-class StdoutWriter {
+// bufio-style writer over standard error; a failed write is fatal to the
+// run, as the log cannot be trusted any more. Standard output is left to the
+// command's data, so `--trace` never spoils what a pipe reads.
+class StderrWriter {
  public:
   static constexpr size_t kSize = 4096;
 
@@ -54,7 +55,7 @@ class StdoutWriter {
   int Flush() {
     size_t done = 0;
     while (done < used_) {
-      ssize_t n = ::write(STDOUT_FILENO, buf_ + done, used_ - done);
+      ssize_t n = ::write(STDERR_FILENO, buf_ + done, used_ - done);
       if (n < 0) {
         if (errno == EINTR) continue;
         int err = errno;
@@ -80,7 +81,7 @@ struct State {
   std::string module;
   BufferPool pool;
   std::mutex out_mu;  // guards writer
-  std::unique_ptr<StdoutWriter> writer;
+  std::unique_ptr<StderrWriter> writer;
 };
 
 State& S() {
@@ -120,10 +121,10 @@ void AppendHeader(LogBuffer& b, std::int32_t severity, const std::string& module
   b.text += "] ";
 }
 
-[[noreturn]] void DieOnWriteError(StdoutWriter& writer, int err, std::string_view message) {
+[[noreturn]] void DieOnWriteError(StderrWriter& writer, int err, std::string_view message) {
   std::string reason = std::strerror(err);
-  WriteAll(STDOUT_FILENO, "Error : " + reason + "\n");
-  WriteAll(STDOUT_FILENO, message);
+  WriteAll(STDERR_FILENO, "Error : " + reason + "\n");
+  WriteAll(STDERR_FILENO, message);
   WriteAll(STDERR_FILENO, "log: exiting because of error: " + reason + "\n");
   writer.Flush();
   std::_Exit(2);
@@ -132,8 +133,11 @@ void AppendHeader(LogBuffer& b, std::int32_t severity, const std::string& module
 void Output(std::string_view data) {
   State& s = S();
   std::lock_guard lock(s.out_mu);
-  if (!s.writer) s.writer = std::make_unique<StdoutWriter>();
+  if (!s.writer) s.writer = std::make_unique<StderrWriter>();
   if (int err = s.writer->Write(data)) DieOnWriteError(*s.writer, err, data);
+  // Each line goes out at once, so it stands in order beside the failures
+  // and warnings that share standard error.
+  if (int err = s.writer->Flush()) DieOnWriteError(*s.writer, err, data);
 }
 
 std::shared_ptr<hostsdk::trace::Printer> CurrentTarget(std::string* module) {
@@ -214,7 +218,7 @@ void Flush() {
   if (s.writer) {
     if (int err = s.writer->Flush()) DieOnWriteError(*s.writer, err, "");
   }
-  ::fsync(STDOUT_FILENO);  // a pipe or terminal cannot be committed; that is fine
+  ::fsync(STDERR_FILENO);  // a pipe or terminal cannot be committed; that is fine
 }
 
 }  // namespace lumora::lmlog

@@ -1,7 +1,7 @@
 // The plugin's leveled diagnostic log. Messages at or above the threshold are
 // either handed to the HTTP trace log (when a trace target is set) or written
-// with a header to a 4096-byte buffered standard output that is flushed when
-// the run ends.
+// with a header to standard error, line by line, so that standard output
+// carries nothing but the command's own output.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ void SetSeverity(std::string_view text);
 std::int32_t Threshold();
 
 // Where messages go: a printer of the trace log, or null for the log's own
-// buffered standard output.
+// line writer on standard error.
 void SetTraceTarget(std::shared_ptr<hostsdk::trace::Printer> target);
 std::shared_ptr<hostsdk::trace::Printer> TraceTarget();
 
@@ -39,7 +39,7 @@ std::shared_ptr<hostsdk::trace::Printer> TraceTarget();
 void SetModule(std::string name);
 std::string Module();
 
-// Writes the buffered lines and asks the system to commit standard output.
+// Writes any buffered lines and asks the system to commit standard error.
 // The plugin object calls it when the run ends.
 void Flush();
 

@@ -58,15 +58,60 @@ INSTANTIATE_TEST_SUITE_P(
                       DecisionCase{"TRUE", nullptr, "", -1},       // case matters
                       DecisionCase{nullptr, nullptr, "", -1}));
 
+// NO_COLOR (non-empty) and TERM=dumb refuse colour whatever the streams
+// are; the host's explicit "true" still outweighs them.
+TEST(ColorsTest, NoColorAndDumbTerminalRefuseColour) {
+  struct Case {
+    const char* no_color;
+    const char* term;
+    const char* user;
+    bool refused;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"1", nullptr, "", true, false},        {"", "xterm", "", false, StdoutIsTerminal()},
+      {nullptr, "dumb", "", true, false},     {"yes", "xterm", "true", true, true},
+      {nullptr, "dumb", "false", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.no_color ? c.no_color : "-") + " " + (c.term ? c.term : "-") + " " + c.user);
+    ColorGuard guard(false);
+    ColorGuard::Put("NVCLOUD_COLOR", std::nullopt);
+    ColorGuard::Put("BRELIX_COLOR", std::nullopt);
+    ColorGuard::Put("NO_COLOR", c.no_color ? std::optional<std::string>(c.no_color) : std::nullopt);
+    ColorGuard::Put("TERM", c.term ? std::optional<std::string>(c.term) : std::nullopt);
+    SetUserColorSetting(c.user);
+    EXPECT_EQ(ColorRefusedByEnvironment(), c.refused);
+    EXPECT_EQ(ColorsEnabled(), c.enabled);
+  }
+}
+
+// Each stream has its own switch: what goes to standard error is coloured
+// by the error stream's.
+TEST(ColorsTest, EachStreamHasItsOwnSwitch) {
+  ColorGuard guard(true);
+  SetNoErrColor(true);
+  EXPECT_EQ(FailureColor("f"), "\x1b[31;1mf\x1b[0m");
+  EXPECT_EQ(FailureColor("f", Stream::kErr), "f");
+  EXPECT_EQ(ForErrorStream(HeaderColor("USAGE:")), "USAGE:");
+  SetNoColor(true);
+  SetNoErrColor(false);
+  EXPECT_EQ(WarningColor("w"), "w");
+  EXPECT_EQ(WarningColor("w", Stream::kErr), "\x1b[35;1mw\x1b[0m");
+  EXPECT_EQ(ForErrorStream("\x1b[1mUSAGE:\x1b[0m"), "\x1b[1mUSAGE:\x1b[0m");
+}
+
 TEST(ColorsTest, InitColorSupportSetsTheSwitchFromTheDecision) {
   ColorGuard guard(false);
   ColorGuard::Put("NVCLOUD_COLOR", std::nullopt);
   ColorGuard::Put("BRELIX_COLOR", std::nullopt);
   InitColorSupport("true");
   EXPECT_FALSE(NoColor());
+  EXPECT_FALSE(NoErrColor());
   EXPECT_EQ(UserColorSetting(), "true");
   InitColorSupport("false");
   EXPECT_TRUE(NoColor());
+  EXPECT_TRUE(NoErrColor());
 }
 
 TEST(StripColorTest, RemovesOnlySequencesOfTheColourForm) {

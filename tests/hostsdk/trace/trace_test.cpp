@@ -200,6 +200,7 @@ class TracedExchangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     terminal::SetNoColor(true);
+    terminal::SetNoErrColor(true);
     server_.On("/token", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"access_token":"AT-123","refresh_token":"RT-456","token_type":"Bearer","expires_in":3600})",
                       "application/json");

@@ -32,10 +32,10 @@ class LmlogTest : public ::testing::Test {
 
   template <class F>
   std::string Captured(F&& log) {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     log();
     Flush();
-    return ::testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStderr();
   }
 };
 
@@ -89,12 +89,16 @@ TEST_F(LmlogTest, TraceTargetReceivesMessagesWithoutHeader) {
                                                        "Print:Trace start : kafkausers \n"}));
 }
 
-TEST_F(LmlogTest, LinesStayBufferedUntilFlush) {
+// Standard output belongs to the command's data; each log line reaches
+// standard error at once, in order with the failures written there.
+TEST_F(LmlogTest, LinesGoToStandardErrorAtOnce) {
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   Info("pending");
-  std::string before = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(before, "");
-  EXPECT_THAT(Captured([] {}), MatchesRegex(".*pending\n"));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  Flush();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_THAT(err, MatchesRegex("I[0-9]{4} .* \\[\\] pending\n"));
 }
 
 TEST(BufferPoolTest, KeepsSmallBuffersAndDropsLargeOnes) {

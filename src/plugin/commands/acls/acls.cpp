@@ -3,6 +3,7 @@
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/groups_ops.h"
 #include "plugin/commands/utils/help.h"
+#include "plugin/commands/utils/json_listing.h"
 #include "plugin/commands/utils/prompts.h"
 
 namespace lumora::commands {
@@ -50,10 +51,7 @@ Outcome RunACLs(CommandEnv& env) {
   if (config.Match) filter.resource_pattern_type = "match";
   filter.principal = config.Principal;
   if (config.Json) {
-    auto page = api::ACLs(env.client, true, filter, 1);
-    if (!page) return ReportAPIFailure(env, page.error());
-    env.ui.Print(page->text);
-    return Outcome::Done;
+    return PrintJsonListing(env, [&](int64_t page) { return api::ACLs(env.client, true, filter, page); });
   }
   return Paginate(
       env, [&](int64_t page) { return api::ACLs(env.client, false, filter, page); },

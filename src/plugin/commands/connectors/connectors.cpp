@@ -220,8 +220,9 @@ Outcome Generate(CommandEnv& env, const Side& side) {
   if (c.File.empty()) {
     std::string_view shown = *text;
     if (!shown.empty() && shown.back() == '\n') shown.remove_suffix(1);
+    // The configuration is the whole output: a program reading it (a JSON or
+    // YAML parser, a properties file) must not meet an "OK" after it.
     env.ui.Print(shown);
-    env.ui.Ok();
     return Outcome::Done;
   }
   const auto target = CheckFile(env, *format);

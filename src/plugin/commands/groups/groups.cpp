@@ -5,6 +5,7 @@
 
 #include "plugin/api/groups_ops.h"
 #include "plugin/commands/utils/help.h"
+#include "plugin/commands/utils/json_listing.h"
 #include "plugin/commands/utils/prompts.h"
 #include "util/rfc3339.h"
 #include "util/strings.h"
@@ -94,10 +95,7 @@ Outcome RunGroups(CommandEnv& env) {
   const Config& config = env.config;
   if (!env.line.Args().empty()) return FailWithHelp(env, T("INCORRECT_USAGE"));
   if (config.Json) {
-    auto page = api::Groups(env.client, true, config.Filter, 1);
-    if (!page) return ReportAPIFailure(env, page.error());
-    env.ui.Print(page->text);
-    return Outcome::Done;
+    return PrintJsonListing(env, [&](int64_t page) { return api::Groups(env.client, true, config.Filter, page); });
   }
   return Paginate(
       env, [&](int64_t page) { return api::Groups(env.client, false, config.Filter, page); },

@@ -45,6 +45,7 @@ std::optional<std::string> ReleaseOf(CommandEnv& env, const IAMScope& scope) {
 // The default answer goes on, as the question only comes after a full page.
 Expected<bool> AskForMore(CommandEnv& env) {
   bool more = true;
+  if (!env.ui.Interactive()) return more;  // a pipe or script gets every page
   if (Status failed = env.ui.Prompt(T("IAM-SERVICE-IDS_NEXT_PAGE_PROMPT"), {}).Resolve(more)) return *failed;
   return more;
 }

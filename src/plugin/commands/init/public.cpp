@@ -53,7 +53,10 @@ bool IsRequestURI(const std::string& text) {
 }
 
 Outcome InitCmd::RunWithURL(Config& config) {
-  const std::string url = config.Endpoints.AdminAPIEndpoint;
+  std::string url = config.Endpoints.AdminAPIEndpoint;
+  // Every request appends "/admin/...": a stored "http://host:1234/" would
+  // make them "//admin/...". One trailing "/" is what a pasted URL carries.
+  if (!url.empty() && url.back() == '/') url.pop_back();
   if (!IsRequestURI(url)) {
     ui->Failed(i18n::T("INIT_INVALID_URL"));
     return Outcome::Failed;

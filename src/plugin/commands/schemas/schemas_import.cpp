@@ -68,8 +68,11 @@ class Importer {
   void ImportSchema(const ArchiveSchema& schema, const std::map<std::string, models::SchemaListItem>& registry);
   void AddVersions(const ArchiveSchema& schema, const std::string& registry_id,
                    const std::vector<models::SchemaVersion>& versions);
+  // `created`: this run made the schema or version, so disabling it takes
+  // nothing from anyone and is not asked about.
   void ModifyState(const std::string& registry_id, const std::string& name, const std::string& version_id,
-                   const std::string& version_name, const Status3& target, const Status3& current);
+                   const std::string& version_name, const Status3& target, const Status3& current,
+                   bool created = false);
 
   CommandEnv& env_;
   std::string path_;
@@ -93,8 +96,9 @@ std::string Importer::CallFailure(const Error& error, const std::string& code, c
 }
 
 void Importer::ModifyState(const std::string& registry_id, const std::string& name, const std::string& version_id,
-                           const std::string& version_name, const Status3& target, const Status3& current) {
-  if (!target.enabled && current.enabled && !env_.config.Force) {
+                           const std::string& version_name, const Status3& target, const Status3& current,
+                           bool created) {
+  if (!target.enabled && current.enabled && !env_.config.Force && !created) {
     const std::string question = version_id.empty() ? T("SCHEMAS_IMPORT_MODIFY_DISABLE_ALL_CONFIRM", {{"Name", name}})
                                                     : T("SCHEMAS_IMPORT_MODIFY_DISABLE_VERSION_CONFIRM",
                                                         {{"Name", name}, {"Version", version_name}});
@@ -153,7 +157,7 @@ void Importer::AddVersions(const ArchiveSchema& schema, const std::string& regis
     env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_VERSION_ADDED", {{"Schema", name}, {"Version", v.Name}}));
     Pause();
     const Status3 status = StatusOf(v.Enabled, v.State);
-    if (!(status == Status3{})) ModifyState(registry_id, name, std::to_string(v.ID), v.Name, status, Status3{});
+    if (!(status == Status3{})) ModifyState(registry_id, name, std::to_string(v.ID), v.Name, status, Status3{}, true);
   }
 }
 
@@ -209,10 +213,10 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_ADDED", {{"Schema", info.Name}, {"Version", first.Name}}));
   Pause();
   const Status3 status = StatusOf(info.Enabled, info.State);
-  if (!(status == Status3{})) ModifyState(registry_id, info.Name, "", "", status, Status3{});
+  if (!(status == Status3{})) ModifyState(registry_id, info.Name, "", "", status, Status3{}, true);
   const Status3 first_status = StatusOf(first.Enabled, first.State);
   if (!(first_status == Status3{})) {
-    ModifyState(registry_id, info.Name, std::to_string(first.ID), first.Name, first_status, Status3{});
+    ModifyState(registry_id, info.Name, std::to_string(first.ID), first.Name, first_status, Status3{}, true);
   }
   AddVersions(schema, registry_id,
               std::vector<models::SchemaVersion>(schema.versions.begin() + 1, schema.versions.end()));

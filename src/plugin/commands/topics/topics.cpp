@@ -7,6 +7,7 @@
 #include "plugin/commands/utils/help.h"
 #include "plugin/commands/utils/arguments.h"
 #include "plugin/commands/utils/completion.h"
+#include "plugin/commands/utils/json_listing.h"
 #include "plugin/commands/utils/prompts.h"
 
 namespace lumora::commands {
@@ -79,10 +80,8 @@ Outcome RunTopics(CommandEnv& env) {
     return Outcome::Failed;
   }
   if (config.Json) {
-    auto page = api::Topics(env.client, true, config.Internal, config.Filter, 1);
-    if (!page) return ReportAPIFailure(env, page.error());
-    env.ui.Print(page->text);
-    return Outcome::Done;
+    return PrintJsonListing(
+        env, [&](int64_t page) { return api::Topics(env.client, true, config.Internal, config.Filter, page); });
   }
   return Paginate(
       env, [&](int64_t page) { return api::Topics(env.client, false, config.Internal, config.Filter, page); },
@@ -159,6 +158,9 @@ Outcome RunTopicCreate(CommandEnv& env) {
   if (!name) return Outcome::Failed;
   const Config& config = env.config;
   if (env.line.IsSet(opt::kPartitions) && config.Partitions < 1) return Fail(env, "TOPIC_INVALID_PARTITIONS");
+  // Zero is left out for the service's default; a number beyond the type is
+  // no zero the user chose.
+  if (env.line.OutOfRange(opt::kReplicationFactor)) return Fail(env, "TOPIC_INVALID_REPLICATION_FACTOR");
   auto configs = ParseTopicConfigs(env, false);
   if (!configs) return Outcome::Failed;
   if (Status failed = api::CreateTopic(env.client, *name, config.Partitions, config.ReplFactor, *configs)) {

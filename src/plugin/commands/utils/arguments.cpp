@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "plugin/commands/utils/arguments.h"
+#include "plugin/config/options.h"
 #include "plugin/i18n/i18n.h"
 #include "util/strings.h"
 
@@ -105,6 +106,7 @@ std::string FindConfig(const models::List<models::ConfigDetail>& configs, std::s
 }
 
 int64_t GetBrokerId(const CommandLine& line, const Config& config) {
+  if (line.OutOfRange(opt::kBroker)) return -1;  // refused as a missing id is
   std::vector<std::string> args = line.Args();
   if (config.Broker != -1 || args.empty()) return config.Broker;
   Expected<int64_t> id = ParseDecimal(args.front());

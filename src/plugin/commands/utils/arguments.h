@@ -51,7 +51,7 @@ Expected<int64_t> ParseDecimal(std::string_view text);
 std::string FindConfig(const models::List<models::ConfigDetail>& configs, std::string_view name);
 
 // The broker option, or else the first positional argument as a number (-1
-// when it is not one), or -1.
+// when it is not one), or -1; -1 too for a broker option beyond the type.
 int64_t GetBrokerId(const CommandLine& line, const Config& config);
 
 }  // namespace lumora::commands

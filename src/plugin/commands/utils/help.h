@@ -7,7 +7,7 @@
 
 namespace lumora::commands {
 
-// Writes the help of the running command to the UI's output.
+// Writes the help of the running command to the UI's error stream.
 void ShowHelp(const CommandEnv& env);
 
 }  // namespace lumora::commands

@@ -42,6 +42,9 @@ bool OverwritePrompt(const std::string& path, hostsdk::terminal::UI& ui) {
 
 Expected<bool> AskNextPage(CommandEnv& env, int64_t next_page, int64_t total_pages) {
   bool more = true;  // the default answer is yes
+  // Without a person at a terminal the question would land in a pipe or
+  // wait on input nobody types: the listing goes on to the end.
+  if (!env.ui.Interactive()) return more;
   Status asked = env.ui
                      .Prompt(i18n::T("CMD_NEXT_PAGE_PROMPT", {{"CurrentPage", std::to_string(next_page)},
                                                               {"TotalPages", std::to_string(total_pages)}}),

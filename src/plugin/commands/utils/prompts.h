@@ -27,12 +27,13 @@ bool ConfirmPrompt(hostsdk::terminal::UI& ui, const std::string& question);
 bool OverwritePrompt(const std::string& path, hostsdk::terminal::UI& ui);
 
 // Asks "CMD_NEXT_PAGE_PROMPT" for `next_page` of `total_pages` (default
-// yes). Nothing when the user wants it; false for no; an error when the
-// question could not be asked.
+// yes) when the UI is interactive, and answers yes itself otherwise. True
+// when the user wants it; false for no; an error when the question could
+// not be asked.
 Expected<bool> AskNextPage(CommandEnv& env, int64_t next_page, int64_t total_pages);
 
 // The pager of paged listings: fetches page 1, then asks before each further
-// page. `fetch(page)` returns Expected<P> where P has `pages` (the total);
+// page (on a terminal; in a pipe every page follows). `fetch(page)` returns Expected<P> where P has `pages` (the total);
 // `show(page_answer, page_number)` prints one page and returns false when it
 // has ended the listing itself (for example "no topics found"). Prints OK at
 // the end; a failed fetch is reported and ends the listing (Failed).

@@ -92,6 +92,24 @@ TEST_F(ApiCommon, TotalPagesFromLinkHeader) {
   EXPECT_EQ(TotalPagesCount(nullptr), 1);
 }
 
+// The page a --json listing fetches next; 0 ends the listing.
+TEST_F(ApiCommon, NextPageFromLinkHeader) {
+  const std::pair<std::string, int64_t> cases[] = {
+      {R"(<https://h/admin/topics?page=2&per_page=1000>; rel="next", <https://h/admin/topics?page=7>; rel="last")", 2},
+      {"</admin/topics?mode=cli&page=3>; rel=\"prev next\"", 3},
+      {R"(<https://h/admin/topics?page=7>; rel="last")", 0},
+      {R"(<https://h/admin/topics?page=x>; rel="next")", 0},
+      {R"(<https://h/admin/topics?page=-4>; rel="next")", 0},
+      {R"(<https://h/admin/topics>; rel="next")", 0},
+      {"", 0},
+  };
+  for (const auto& [link, next] : cases) {
+    hostsdk::http::Response response;
+    if (!link.empty()) response.header.Set("Link", link);
+    EXPECT_EQ(NextPageNumber(response), next) << link;
+  }
+}
+
 TEST_F(ApiCommon, SortedRecordsAndEndpoints) {
   const auto details = SortedConfigDetails({{"b", "2"}, {"a", "1"}});
   ASSERT_EQ(details.size(), 2u);

@@ -14,14 +14,14 @@ TEST(ConfigureTrace, StartLineHidesSecretOptionValues) {
   const std::int32_t threshold = lmlog::Threshold();
   Config config;
   config.Trace = "info";
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();  // where the diagnostic log writes
   // Every option but --name was given.
   const testing::FakeCommandLine line("geo-cluster-add", {{"api-key", std::string()}, {"password", std::string()},
                                                           {"url", std::string()}});
   ConfigureTrace(config, line,
                  {{"api-key", "k3y,SECRET"}, {"password", "pwSECRET"}, {"url", "https://e"}, {"name", "east"}});
   lmlog::Flush();
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = ::testing::internal::GetCapturedStderr();
   lmlog::SetSeverity(std::to_string(threshold));
   EXPECT_THAT(out, ::testing::HasSubstr("--api-key [PRIVATE DATA HIDDEN] "));
   EXPECT_THAT(out, ::testing::HasSubstr("--password [PRIVATE DATA HIDDEN] "));
