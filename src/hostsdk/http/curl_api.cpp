@@ -25,6 +25,7 @@ struct Api {
   void (*url_cleanup)(CURLU*) = nullptr;
   CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int) = nullptr;
   const char* (*url_strerror)(CURLUcode) = nullptr;
+  curl_version_info_data* (*version_info)(CURLversion) = nullptr;
 };
 
 template <class F>
@@ -59,7 +60,8 @@ Api Load() {
       Bind(lib, "curl_easy_setopt", api.easy_setopt, e),   Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e),
       Bind(lib, "curl_slist_append", api.slist_append, e), Bind(lib, "curl_slist_free_all", api.slist_free_all, e),
       Bind(lib, "curl_url", api.url, e),                   Bind(lib, "curl_url_cleanup", api.url_cleanup, e),
-      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e)};
+      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e),
+      Bind(lib, "curl_version_info", api.version_info, e)};
   const bool ok = std::all_of(std::begin(bound), std::end(bound), [](bool b) { return b; });
   if (!ok) return Api{e};
   return api;
@@ -104,6 +106,9 @@ CURLUcode url_set(CURLU* handle, CURLUPart part, const char* content, unsigned i
 }
 const char* url_strerror(CURLUcode code) {
   return Get().url_strerror ? Get().url_strerror(code) : Get().error.c_str();
+}
+const curl_version_info_data* version_info() {
+  return Get().version_info ? Get().version_info(CURLVERSION_NOW) : nullptr;
 }
 SetoptFn setopt_fn() { return Get().easy_setopt; }
 GetinfoFn getinfo_fn() { return Get().easy_getinfo; }

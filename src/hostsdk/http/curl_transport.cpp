@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hostsdk/http/curl_api.h"
+#include "hostsdk/http/tls_trust.h"
 #include "util/strings.h"
 
 namespace lumora::hostsdk::http {
@@ -142,7 +143,6 @@ class CurlTransport final : public RoundTripper {
 
  private:
   void SetProxy(CURL* c, const std::string& url) const;
-  void SetTls(CURL* c) const;
 
   TransportOptions options_;
 };
@@ -195,29 +195,6 @@ void CurlTransport::SetProxy(CURL* c, const std::string& url) const {
   curlapi::easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
 }
 
-void CurlTransport::SetTls(CURL* c) const {
-  if (options_.insecure_skip_verify) {
-    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
-  }
-  // The library copies blobs, so nothing of these outlives the request.
-  auto blob = [](const std::string& pem) {
-    return curl_blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
-  };
-  if (!options_.ca_pem.empty()) {
-    curl_blob ca = blob(options_.ca_pem);
-    curlapi::easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
-  }
-  if (!options_.client_cert_pem.empty() && !options_.client_key_pem.empty()) {
-    curl_blob cert = blob(options_.client_cert_pem);
-    curl_blob key = blob(options_.client_key_pem);
-    curlapi::easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
-    curlapi::easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
-    curlapi::easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
-    curlapi::easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
-  }
-}
-
 // Headers exactly as given: an empty value is sent as an empty header
 // (curl's "Name;" form), and curl's own Accept, Content-Type and Expect
 // defaults are suppressed. The list is the caller's to keep until the
@@ -267,7 +244,11 @@ Expected<long> Perform(CURL* c, Exchange& x) {
     return Error{"the answer is larger than " + std::to_string(kMaxResponseBytes >> 20) +
                  " MiB; it was not read further"};
   }
-  if (rc != CURLE_OK) return Error{x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc)};
+  if (rc != CURLE_OK) {
+    std::string why = x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc);
+    const std::string hint = VerificationHint(c, rc);
+    return Error{hint.empty() ? why : why + "\n" + hint};
+  }
   long code = 0;
   curlapi::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
   if (x.response.status.empty()) {
@@ -321,7 +302,7 @@ Expected<Response> CurlTransport::RoundTrip(Request& request) {
     if (!timeout_ms) return fail("context deadline exceeded");
     SetExchange(c, url, library_follows, *timeout_ms, x);
     SetProxy(c, url);
-    SetTls(c);
+    if (Status tls = SetTls(c, options_, url)) return fail(tls->message);
     x.headers = SetHeaders(c, header);
     SetBody(c, request);
 
