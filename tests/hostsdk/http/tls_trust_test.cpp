@@ -140,7 +140,7 @@ TEST_F(TlsTrust, OnlyAnUntrustedChainNamesTheVariables) {
   TlsServer wrong(P("wrong.pem"), P("wrong.key"));
   auto r = Get(wrong.Url(), P("ca.pem"), std::nullopt);
   ASSERT_FALSE(r.ok());
-  EXPECT_THAT(r.error().message, HasSubstr("elsewhere.example"));
+  EXPECT_THAT(r.error().message, HasSubstr("no alternative certificate subject name matches"));
   EXPECT_THAT(r.error().message, Not(HasSubstr("SSL_CERT_FILE")));
 
   TransportOptions off;
