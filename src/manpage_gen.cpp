@@ -316,6 +316,10 @@ void WriteExitStatusAndEnvironment(std::ostream& out) {
        "The Kubernetes configuration file used by init and zones on the private platform; default ~/.kube/config."},
       {"\\fBHTTP_PROXY\\fR, \\fBHTTPS_PROXY\\fR, \\fBNO_PROXY\\fR",
        "The usual proxy settings (also in lower case), for every request."},
+      {"\\fBSSL_CERT_FILE\\fR, \\fBSSL_CERT_DIR\\fR",
+       "Certificate authorities trusted beside the system's for every HTTPS request: a PEM file, and directories "
+       "(separated by :) of hashed certificates. A file that cannot be read or holds no certificate fails the "
+       "request."},
       {"\\fBLC_ALL\\fR, \\fBLC_MESSAGES\\fR, \\fBLANG\\fR",
        "The language of the messages when the host configuration sets no locale."},
   });
