@@ -3,6 +3,7 @@
 // details it hands to an origin. The replicators are in
 // geo_replicators_api.cpp.
 #include "sandbox/geo_kit.h"
+#include "sandbox/kube_state.h"
 #include "util/strings.h"
 
 namespace lumora::sandbox {
@@ -54,10 +55,20 @@ Reply NoDestination(Sandbox& sb, const std::string& id) {
   return sb.Error(404, kDestinationNotFound, "Destination cluster '" + id + "' not found.");
 }
 
-GeoReplicator* FindReplicator(DestinationCluster& d, const std::string& name) {
+bool AsConnectors(const DestinationCluster& d, const Request& req) {
+  if (d.connected) return true;
+  const std::string host = Lower(req.Header("Host"));
+  return host.substr(0, host.rfind(':')) == kOperatorInstallationHost;
+}
+
+GeoReplicator* FindReplicator(DestinationCluster& d, const std::string& name, bool as_connectors) {
   for (GeoReplicator& r : d.replicators) {
     if (r.name == name) return &r;
-    if (d.connected && (name == r.name + kSourceSuffix || name == r.name + kCheckpointSuffix)) return &r;
+    // The alias too: the installation's views show the connectors under it.
+    if (as_connectors && (name == kOriginAlias || name == kOriginAlias + kSourceSuffix ||
+                          name == kOriginAlias + kCheckpointSuffix)) {
+      return &r;
+    }
   }
   return nullptr;
 }
@@ -86,24 +97,23 @@ std::string HostOf(const std::string& address) {
   return authority;
 }
 
-// A replicator on a connected destination is reported as its connectors.
-void AddReplicatorEntries(const ClusterState& st, const DestinationCluster& d, const GeoReplicator& r, OJson& out) {
-  if (!d.connected) {
+void AddReplicatorEntries(const ClusterState& st, const GeoReplicator& r, bool as_connectors, OJson& out) {
+  if (!as_connectors) {
     out.push_back(ReplicatorEntry(st, r.name, r, true));
     return;
   }
-  out.push_back(ReplicatorEntry(st, r.name + kSourceSuffix, r, true));
-  out.push_back(ReplicatorEntry(st, r.name + kCheckpointSuffix, r, false));
+  out.push_back(ReplicatorEntry(st, kOriginAlias + kSourceSuffix, r, true));
+  out.push_back(ReplicatorEntry(st, kOriginAlias + kCheckpointSuffix, r, false));
 }
 
-OJson DestinationJson(const ClusterState& st, const DestinationCluster& d) {
+OJson DestinationJson(const ClusterState& st, const DestinationCluster& d, bool as_connectors) {
   OJson j;
   if (!d.name.empty()) j["name"] = d.name;
   j["id"] = d.id;
   j["api_address"] = d.api_address;
   if (d.skip_ssl_validation) j["skip_ssl_validation"] = true;
   OJson replicators = OJson::array();
-  for (const GeoReplicator& r : d.replicators) AddReplicatorEntries(st, d, r, replicators);
+  for (const GeoReplicator& r : d.replicators) AddReplicatorEntries(st, r, as_connectors, replicators);
   if (!replicators.empty()) j["georeplicators"] = replicators;
   return j;
 }
@@ -117,7 +127,7 @@ Reply List(Sandbox& sb) {
 Reply Show(Sandbox& sb, const Request& req) {
   DestinationCluster* d = FindDestination(sb, req.Var("destination"));
   if (d == nullptr) return NoDestination(sb, req.Var("destination"));
-  return OrderedJson(200, DestinationJson(sb.State(), *d));
+  return OrderedJson(200, DestinationJson(sb.State(), *d, AsConnectors(*d, req)));
 }
 
 // Checks connection details as a destination issues them; empty when fine.
@@ -161,7 +171,7 @@ Reply Add(Sandbox& sb, const Request& req) {
   if (FindDestination(sb, d.id) != nullptr) {
     return sb.Error(409, kDestinationExists, "Destination cluster '" + d.id + "' already exists.");
   }
-  OJson answer = DestinationJson(sb.State(), d);
+  OJson answer = DestinationJson(sb.State(), d, AsConnectors(d, req));
   sb.State().geo.destinations[d.id] = d;
   return OrderedJson(201, answer);
 }

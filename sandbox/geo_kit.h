@@ -31,8 +31,15 @@ std::string Text(const nlohmann::json& body, const char* key);
 OJson ReplicatorEntry(const ClusterState& st, const std::string& name, const GeoReplicator& r, bool with_topics);
 DestinationCluster* FindDestination(Sandbox& sb, const std::string& id);
 Reply NoDestination(Sandbox& sb, const std::string& id);
-// A connector name of a connected destination names its replicator too.
-GeoReplicator* FindReplicator(DestinationCluster& d, const std::string& name);
+// Whether the replicators to `d` show as the connectors that replicate for
+// them, named after the origin alias, as operator-based installations name
+// them: on a destination added with connection details, and on every
+// destination when the request comes through the operator-based
+// installation the demo cluster announces (kOperatorInstallationHost).
+bool AsConnectors(const DestinationCluster& d, const Request& req);
+// A replicator by its name, or, shown as connectors, by the origin alias or
+// a connector's name.
+GeoReplicator* FindReplicator(DestinationCluster& d, const std::string& name, bool as_connectors);
 
 // The replicator routes below a destination.
 void AddReplicatorRoutes(Sandbox& sb);

@@ -40,12 +40,11 @@ TopicNames ReadTopics(Sandbox& sb, const nlohmann::json& list, bool as_records) 
   return read;
 }
 
-void AddTopics(const DestinationCluster& d, GeoReplicator& r, const std::vector<std::string>& names,
-               const std::string& prefix) {
+void AddTopics(GeoReplicator& r, const std::vector<std::string>& names, const std::string& prefix, bool as_connectors) {
   for (const std::string& name : names) {
     bool present = std::any_of(r.topics.begin(), r.topics.end(), [&](const GeoTopic& t) { return t.origin == name; });
     if (present) continue;
-    r.topics.push_back({name, d.connected ? kOriginAlias + "." + name : prefix + name});
+    r.topics.push_back({name, as_connectors ? kOriginAlias + "." + name : prefix + name});
   }
 }
 
@@ -61,7 +60,8 @@ Reply CreateReplicator(Sandbox& sb, const Request& req) {
     return sb.Error(400, codes::kInvalidRequest, "initial_consumer_offset must be 'earliest' or 'latest'.");
   }
   const std::string prefix = Text(body, "georeplicated_topic_prefix");
-  if (d->connected && !prefix.empty()) {
+  const bool as_connectors = AsConnectors(*d, req);
+  if (as_connectors && !prefix.empty()) {
     return sb.Error(400, codes::kInvalidRequest, "A topic prefix is not supported by this destination cluster.");
   }
   if (!d->replicators.empty()) {
@@ -69,8 +69,8 @@ Reply CreateReplicator(Sandbox& sb, const Request& req) {
                     "A geo-replicator to destination cluster '" + d->id + "' already exists; add topics to it instead.");
   }
   GeoReplicator r;
-  r.name = d->connected ? kOriginAlias : kOriginAlias + "-to-" + d->id;
-  AddTopics(*d, r, read.names, prefix);
+  r.name = as_connectors ? kOriginAlias : kOriginAlias + "-to-" + d->id;
+  AddTopics(r, read.names, prefix, as_connectors);
   d->replicators.push_back(r);
   return OrderedJson(201, ReplicatorEntry(sb.State(), r.name, r, true));
 }
@@ -90,7 +90,7 @@ Target FindTarget(Sandbox& sb, const Request& req) {
     t.missing = NoDestination(sb, req.Var("destination"));
     return t;
   }
-  t.replicator = FindReplicator(*t.destination, req.Var("replicator"));
+  t.replicator = FindReplicator(*t.destination, req.Var("replicator"), AsConnectors(*t.destination, req));
   if (t.replicator == nullptr) {
     t.missing = sb.Error(404, kReplicatorNotFound, "Geo-replicator '" + req.Var("replicator") + "' not found.");
   }
@@ -126,7 +126,7 @@ Reply UpdateTopics(Sandbox& sb, const Request& req) {
   const std::vector<std::string>& names = read.names;
   std::vector<GeoTopic>& topics = t.replicator->topics;
   if (operation == "ADD") {
-    AddTopics(*t.destination, *t.replicator, names, "");
+    AddTopics(*t.replicator, names, "", AsConnectors(*t.destination, req));
     return Empty(202);
   }
   for (const std::string& name : names) {

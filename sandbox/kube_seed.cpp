@@ -76,7 +76,8 @@ KubeCluster MakeKubeSeed(const std::string& kind) {
   json admin_labels = Operator("prod", "admin-api");
   admin_labels[std::string(kOperatorGroup) + "/authentication-iam-bearer"] = "true";
   k.objects["routes"].push_back({{"metadata", Meta(prod, "prod-admin-api", admin_labels)},
-                                 {"spec", {{"host", "{{sandbox-host}}"}, {"to", {{"kind", "Service"}, {"name", "prod-admin-api"}}},
+                                 {"spec", {{"host", std::string(kOperatorInstallationHost) + ":{{sandbox-port}}"},
+                                           {"to", {{"kind", "Service"}, {"name", "prod-admin-api"}}},
                                            {"port", {{"targetPort", "https"}}}, {"tls", {{"termination", "passthrough"}}}}}});
   k.objects["routes"].push_back(
       {{"metadata", Meta(prod, "prod-kafka-bootstrap", Operator("prod", "kafka"))},

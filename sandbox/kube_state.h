@@ -15,6 +15,13 @@ namespace lumora::sandbox {
 // The Lumora operator's API group (and label domain).
 inline constexpr const char* kOperatorGroup = "lumora.norvane.com";
 
+// The demo's two installations share the sandbox's one listener and state.
+// The operator-based one is announced under this host name, the Helm-based
+// one under the listener's address, so the sandbox can tell which one a
+// request is for (as a router tells its routes apart) and answer as that
+// kind of installation does where the two differ.
+inline constexpr const char* kOperatorInstallationHost = "localhost";
+
 struct KubeCluster {
   // Whether route.openshift.io/v1 is served: off plays plain Kubernetes.
   bool routes_api = true;
@@ -28,7 +35,8 @@ struct KubeCluster {
 
 // "demo": a Helm-based installation "dev" in namespace "lumora" on three
 // zones (node-port addresses pointing at the sandbox) and an operator-based
-// "prod" in "lumora-prod" (routes); "empty": the namespace "default" only.
+// "prod" in "lumora-prod" (routes, under kOperatorInstallationHost);
+// "empty": the namespace "default" only.
 KubeCluster MakeKubeSeed(const std::string& kind);
 
 // Replaces the cluster with a description:

@@ -19,8 +19,11 @@ inline constexpr OptionDoc kOptionDocs[] = {
     {"--listen", "HOST:PORT",
      "Address to listen on. PORT 0 picks a free port; an IPv6 host may be given in brackets.",
      "127.0.0.1:0"},
-    {"--tls", "", "Serve HTTPS with a self-signed certificate made at start.", ""},
-    {"--cert-out", "FILE", "Write the self-signed certificate (PEM) to FILE, for clients that verify it.", ""},
+    {"--tls", "", "Serve HTTPS with a certificate issued at start by the sandbox's cluster CA.", ""},
+    {"--cert-out", "FILE",
+     "Write the cluster CA's certificate (PEM) to FILE, for clients that verify the sandbox; it is also what the "
+     "certificate area hands out.",
+     ""},
     {"--seed", "demo|empty", "Start with the demo cluster or with an empty one.", "demo"},
     {"--topics", "N", "Generate N more topics on top of the seed (0 to 1000000), for paging and benchmarks.", "0"},
     {"--brokers", "N", "Number of brokers of the cluster (1 to 100).", "3"},

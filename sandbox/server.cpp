@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "sandbox/tls_cert.h"
+#include "sandbox/cluster_ca.h"
 #include "util/files.h"
 
 namespace lumora::sandbox {
@@ -64,14 +64,15 @@ int Serve(const ServerOptions& o, Sandbox& sb) {
   signal(SIGPIPE, SIG_IGN);
 
   std::unique_ptr<httplib::Server> server;
-  SelfSigned cert;
+  ServerCert cert;
   if (o.tls) {
-    if (!MakeSelfSigned(o.host, &cert)) {
+    if (!ClusterCA::Get().IssueServerCert(o.host, &cert)) {
       std::fprintf(stderr, "lumora-sandbox: cannot make a TLS certificate\n");
       return 1;
     }
+    // What a verifying client trusts: the authority, not the leaf.
     if (!o.cert_out.empty()) {
-      if (auto st = lumora::WriteFileAtomic(o.cert_out, cert.cert_pem, 0644); st) {
+      if (auto st = lumora::WriteFileAtomic(o.cert_out, ClusterCA::Get().Pem(), 0644); st) {
         std::fprintf(stderr, "lumora-sandbox: %s\n", st->message.c_str());
         return 1;
       }

@@ -11,7 +11,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
   bool tls = false;
-  std::string cert_out;  // where to write the self-signed certificate (PEM)
+  std::string cert_out;  // where to write the CA that issued the TLS certificate (PEM)
   int threads = 8;
 };
 

@@ -319,6 +319,10 @@ void WriteExitStatusAndEnvironment(std::ostream& out) {
       {"\\fBLUMORA_READS_IN_FLIGHT\\fR",
        "How many independent reads schemas-export and zones keep in flight together, 1 to 8 (1: one at a "
        "time); default 8."},
+      {"\\fBSSL_CERT_FILE\\fR, \\fBSSL_CERT_DIR\\fR",
+       "Certificate authorities trusted beside the system's for every HTTPS request: a PEM file, and directories "
+       "(separated by :) of hashed certificates. A file that cannot be read or holds no certificate fails the "
+       "request."},
       {"\\fBLC_ALL\\fR, \\fBLC_MESSAGES\\fR, \\fBLANG\\fR",
        "The language of the messages when the host configuration sets no locale."},
   });

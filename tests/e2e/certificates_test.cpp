@@ -21,10 +21,11 @@ using ::testing::MatchesRegex;
 
 // A case on the private CLI run from the work folder of its home, with what
 // init stores for an installation: its kind and its client-authentication
-// endpoint when it has one.
+// endpoint when it has one (on node ports, the admin API's address with
+// another port; here the sandbox's one listener).
 E2ECase Installed(E2ECase c, bool operator_based, bool client_auth = true) {
   nlohmann::json endpoints = {{"api-url", "{base}"}};
-  if (client_auth) endpoints["clientauth-url"] = "{base}/clientauth";
+  if (client_auth) endpoints["clientauth-url"] = "{base}";
   c.store = {{"endpoints", endpoints}, {"operator-based", operator_based}};
   c.cli = kPrivateCLI;
   c.cwd = "work";
@@ -45,7 +46,7 @@ class CertificatesE2E : public CaseSuite {
   // endpoint when it has one.
   void Store(bool operator_based, bool client_auth = true) {
     nlohmann::json endpoints = {{"api-url", Sandbox().BaseUrl()}};
-    if (client_auth) endpoints["clientauth-url"] = Sandbox().BaseUrl() + "/clientauth";
+    if (client_auth) endpoints["clientauth-url"] = Sandbox().BaseUrl();
     home_.WritePluginStore({{"endpoints", endpoints}, {"operator-based", operator_based}});
   }
 
@@ -238,7 +239,7 @@ TEST_F(CertificatesE2E, SignsRequestsThatVerifyAgainstTheCA) {
   EXPECT_EQ(verify.stdout_text, out + ": OK\n") << verify.stderr_text;
   auto journal = Sandbox().Journal();
   ASSERT_EQ(journal.size(), 1u);
-  EXPECT_EQ(journal[0]["path"], "/clientauth/sign-csr");
+  EXPECT_EQ(journal[0]["path"], "/sign-csr");
   auto body = nlohmann::json::parse(journal[0]["body"].get<std::string>());
   EXPECT_EQ(body["apikey"], "k-123");
   EXPECT_EQ(body["csrpem"], *ReadFile(request));

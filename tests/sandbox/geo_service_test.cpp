@@ -91,6 +91,38 @@ TEST_F(GeoService, DestinationsAreAddedWithAKeyOrWithConnectionDetails) {
             400);
 }
 
+// The demo cluster announces its operator-based installation as localhost:
+// asked that way, every replicator shows as the connectors such an
+// installation runs, named after the origin alias, and answers to those
+// names; asked through the other installation it keeps its own name.
+TEST_F(GeoService, TheOperatorBasedInstallationShowsConnectors) {
+  const std::string base = Sandbox().BaseUrl();
+  const std::map<std::string, std::string> as_operator = {
+      {"Authorization", Sandbox().IssueToken().Bearer()}, {"Host", "localhost:" + base.substr(base.rfind(':') + 1)}};
+  const std::string frankfurt = "/georeplication/destinationclusters/frankfurt";
+  json shown = json::parse(Sandbox().Call("GET", frankfurt, "", as_operator).body);
+  ASSERT_EQ(shown["georeplicators"].size(), 2u) << shown;
+  EXPECT_EQ(shown["georeplicators"][0]["name"], "sandbox.MirrorSourceConnector");
+  EXPECT_EQ(shown["georeplicators"][1]["name"], "sandbox.MirrorCheckpointConnector");
+  EXPECT_EQ(Sandbox().Call("PUT", frankfurt + "/georeplicators/sandbox.MirrorSourceConnector/status",
+                           R"({"status":"PAUSED"})", as_operator).status,
+            202);
+  // As its views show it: the alias.
+  EXPECT_EQ(Sandbox().Call("PUT", frankfurt + "/georeplicators/sandbox/status", R"({"status":"PAUSED"})", as_operator)
+                .status,
+            202);
+  json plain = json::parse(Call("GET", frankfurt).body);
+  ASSERT_EQ(plain["georeplicators"].size(), 1u) << plain;
+  EXPECT_EQ(plain["georeplicators"][0]["name"], "sandbox-to-frankfurt");
+  EXPECT_EQ(plain["georeplicators"][0]["status"], "PAUSED");
+  // Creating one where none is: named and prefixed as the installation does.
+  ASSERT_EQ(Sandbox().Call("DELETE", frankfurt + "/georeplicators/sandbox.MirrorSourceConnector", "", as_operator).status,
+            202);
+  auto created = Sandbox().Call("POST", frankfurt + "/georeplicators", R"({"topics":[{"name":"orders"}]})", as_operator);
+  ASSERT_EQ(created.status, 201) << created.body;
+  EXPECT_EQ(json::parse(created.body)["topics"][0]["destination_topic_name"], "sandbox.orders");
+}
+
 TEST_F(GeoService, MirroringSelectionIsReplacedWhole) {
   EXPECT_EQ(Call("POST", "/admin/mirroring/topic-selection", R"({"includes":[""]})").status, 400);
   EXPECT_EQ(Call("POST", "/admin/mirroring/topic-selection", R"({"includes":["("]})").status, 400);

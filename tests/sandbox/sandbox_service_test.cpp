@@ -1,9 +1,13 @@
 // The sandbox as a running process, checked through its HTTP interface.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 
 #include "support/lm_support.h"
+#include "util/files.h"
 
 namespace lumora::testing {
 namespace {
@@ -307,14 +311,33 @@ TEST_F(SandboxService, BrokerConfigsAndQuotas) {
   EXPECT_EQ(GetJson("/admin/cluster")["controller"]["id"], 0);
 }
 
+const std::string kTlsCa = "/tmp/lumora-sandbox-tls-ca-" + std::to_string(getpid()) + ".pem";
+
 class SandboxTls : public SandboxSuite {
  protected:
-  static void SetUpTestSuite() { StartShared({"--tls", "--seed", "empty"}); }
+  static void SetUpTestSuite() { StartShared({"--tls", "--seed", "empty", "--cert-out", kTlsCa}); }
+  static void TearDownTestSuite() {
+    SandboxSuite::TearDownTestSuite();
+    std::remove(kTlsCa.c_str());
+  }
 };
 
 TEST_F(SandboxTls, ServesHttpsWithItsOwnCertificate) {
   ASSERT_EQ(Sandbox().BaseUrl().rfind("https://", 0), 0u);
   EXPECT_EQ(Sandbox().CallAuthorized("GET", "/admin/topics?mode=cli").body, "[]");
+}
+
+// The certificate it serves comes from the cluster CA that --cert-out writes
+// and the certificate area hands out, for every name the sandbox goes by.
+TEST_F(SandboxTls, ItsCertificateVerifiesAgainstTheClusterCA) {
+  const std::string port = Sandbox().BaseUrl().substr(Sandbox().BaseUrl().rfind(':') + 1);
+  for (const std::string host : {"127.0.0.1", "localhost"}) {
+    RunResult r = RunProcess("/usr/bin/curl", {"-sS", "--cacert", kTlsCa, "https://" + host + ":" + port + "/alive",
+                                               "-o", "/dev/null", "-w", "%{http_code}"}, {});
+    EXPECT_EQ(r.exit_status, 0) << host << ": " << r.stderr_text;
+  }
+  const HttpResponse ca = Sandbox().CallAuthorized("GET", "/files/ca-certificates");
+  EXPECT_EQ(ca.body, *ReadFile(kTlsCa));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // A small blocking HTTP client for tests (libcurl). Certificates are not
-// verified: the sandbox's TLS certificate is self-signed.
+// verified: the sandbox's TLS certificate comes from its own CA.
 #pragma once
 
 #include <map>

@@ -36,6 +36,7 @@ struct Api {
   CURLSH* (*share_init)() = nullptr;
   CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...) = nullptr;
   CURLSHcode (*share_cleanup)(CURLSH*) = nullptr;
+  curl_version_info_data* (*version_info)(CURLversion) = nullptr;
 };
 
 template <class F>
@@ -77,7 +78,8 @@ Api Load() {
       Bind(lib, "curl_multi_perform", api.multi_perform, e), Bind(lib, "curl_multi_poll", api.multi_poll, e),
       Bind(lib, "curl_multi_info_read", api.multi_info_read, e),
       Bind(lib, "curl_multi_strerror", api.multi_strerror, e), Bind(lib, "curl_share_init", api.share_init, e),
-      Bind(lib, "curl_share_setopt", api.share_setopt, e), Bind(lib, "curl_share_cleanup", api.share_cleanup, e)};
+      Bind(lib, "curl_share_setopt", api.share_setopt, e), Bind(lib, "curl_share_cleanup", api.share_cleanup, e),
+      Bind(lib, "curl_version_info", api.version_info, e)};
   const bool ok = std::all_of(std::begin(bound), std::end(bound), [](bool b) { return b; });
   if (!ok) return Api{e};
   return api;
@@ -153,6 +155,9 @@ CURLSH* share_connections() {
 }
 void share_cleanup(CURLSH* share) {
   if (Get().share_cleanup && share != nullptr) Get().share_cleanup(share);
+}
+const curl_version_info_data* version_info() {
+  return Get().version_info ? Get().version_info(CURLVERSION_NOW) : nullptr;
 }
 SetoptFn setopt_fn() { return Get().easy_setopt; }
 GetinfoFn getinfo_fn() { return Get().easy_getinfo; }

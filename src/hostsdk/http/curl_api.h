@@ -30,6 +30,8 @@ CURLU* url();
 void url_cleanup(CURLU* handle);
 CURLUcode url_set(CURLU* handle, CURLUPart part, const char* content, unsigned int flags);
 const char* url_strerror(CURLUcode code);
+// The library's version and TLS back end; null when it is not loaded.
+const curl_version_info_data* version_info();
 
 // Exchanges in flight together, driven from one thread.
 CURLM* multi_init();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostsdk/http/curl_api.h"
+#include "hostsdk/http/tls_trust.h"
 #include "util/strings.h"
 
 namespace lumora::hostsdk::http {
@@ -202,7 +203,6 @@ class CurlTransport final : public RoundTripper {
 
  private:
   void SetProxy(CURL* c, const std::string& url) const;
-  void SetTls(CURL* c) const;
 
   TransportOptions options_;
 };
@@ -235,29 +235,6 @@ void CurlTransport::SetProxy(CURL* c, const std::string& url) const {
   }
   curlapi::easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
   curlapi::easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
-}
-
-void CurlTransport::SetTls(CURL* c) const {
-  if (options_.insecure_skip_verify) {
-    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curlapi::easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
-  }
-  // The library copies blobs, so nothing of these outlives the request.
-  auto blob = [](const std::string& pem) {
-    return curl_blob{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
-  };
-  if (!options_.ca_pem.empty()) {
-    curl_blob ca = blob(options_.ca_pem);
-    curlapi::easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
-  }
-  if (!options_.client_cert_pem.empty() && !options_.client_key_pem.empty()) {
-    curl_blob cert = blob(options_.client_cert_pem);
-    curl_blob key = blob(options_.client_key_pem);
-    curlapi::easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
-    curlapi::easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
-    curlapi::easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
-    curlapi::easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
-  }
 }
 
 // Headers exactly as given: an empty value is sent as an empty header
@@ -308,7 +285,11 @@ Expected<long> Conclude(CURL* c, CURLcode rc, Exchange& x) {
     return Error{"the answer is larger than " + std::to_string(kMaxResponseBytes >> 20) +
                  " MiB; it was not read further"};
   }
-  if (rc != CURLE_OK) return Error{x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc)};
+  if (rc != CURLE_OK) {
+    std::string why = x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc);
+    const std::string hint = VerificationHint(c, rc);
+    return Error{hint.empty() ? why : why + "\n" + hint};
+  }
   long code = 0;
   curlapi::easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
   if (x.response.status.empty()) {
@@ -361,7 +342,7 @@ Status CurlTransport::SetUp(CURL* c, Trip& trip) const {
   SetExchange(c, trip.url, trip.library_follows, *timeout_ms, *trip.x);
   curlapi::easy_setopt(c, CURLOPT_SHARE, Shared().connections);
   SetProxy(c, trip.url);
-  SetTls(c);
+  if (Status tls = SetTls(c, options_, trip.url)) return trip.Fail(tls->message);
   trip.x->headers = SetHeaders(c, trip.header);
   SetBody(c, *trip.request);
   return std::nullopt;

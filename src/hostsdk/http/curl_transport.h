@@ -14,9 +14,10 @@ struct TransportOptions {
   bool proxy_from_environment = true;
   // Skips verification of the server's certificate chain and host name.
   bool insecure_skip_verify = false;
-  // PEM texts: the certificate authorities to trust instead of the system's
-  // (empty: the system's), and a client certificate with its key (both or
-  // neither), as a Kubernetes configuration carries them.
+  // PEM texts: a certificate authority to trust besides the system's and
+  // those of SSL_CERT_FILE and SSL_CERT_DIR (see tls_trust.h), and a client
+  // certificate with its key (both or neither), as a Kubernetes
+  // configuration carries them.
   std::string ca_pem;
   std::string client_cert_pem;
   std::string client_key_pem;

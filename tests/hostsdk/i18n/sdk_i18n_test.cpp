@@ -42,7 +42,7 @@ TEST(SdkTranslate, FollowsTheHostLocale) {
   EXPECT_EQ(T("NOT_IN_CATALOGUE"), "NOT_IN_CATALOGUE");
 }
 
-TEST(SdkAssets, EveryCatalogueHoldsTheTwentyEnglishIds) {
+TEST(SdkAssets, EveryCatalogueHoldsTheTwentyThreeEnglishIds) {
   std::set<std::string> english;
   for (const char* l : kSupportedLocales) {
     auto bytes = Asset(std::string("i18n\\resources\\") + l + ".all.json");
@@ -57,8 +57,9 @@ TEST(SdkAssets, EveryCatalogueHoldsTheTwentyEnglishIds) {
       for (const auto& id : all) EXPECT_EQ(c->Find(id), id);
     }
   }
-  EXPECT_EQ(english.size(), 20u);
+  EXPECT_EQ(english.size(), 23u);
   EXPECT_EQ(english.count("\nEnter a number"), 1u);
+  EXPECT_EQ(english.count("SSL_CERT_FILE cannot be used: {{.Error}}"), 1u);
   auto missing = Asset("i18n/resources/xx.all.json");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "Asset i18n/resources/xx.all.json not found");

@@ -13,7 +13,7 @@ namespace lumora::api::kube {
 
 struct RestConfig {
   std::string server;  // "https://host:port", no trailing slash
-  std::string ca_pem;  // empty: the system's authorities
+  std::string ca_pem;  // empty: none beyond the system's
   std::string client_cert_pem;
   std::string client_key_pem;
   std::string token;   // bearer token
