@@ -1,9 +1,19 @@
 #include "plugin/config/config.h"
 
+#include "hostsdk/plugin/plugin_config.h"
+#include "plugin/config/command_line.h"
 #include "plugin/config/diagnostics.h"
 
 namespace lumora {
 namespace {
+
+// Built by appending: g++ 12 at -O2 takes `std::string(literal) + key` for
+// an out-of-bounds copy (-Warray-bounds) when it inlines the concatenation.
+void ReportTypeFailure(const char* type, const char* key, const std::string& message) {
+  std::string text = "failed to retrieve plugin configuration type '";
+  text.append(type).append("' for '").append(key).append("': ").append(message);
+  WriteConfigDiagnostic(text);
+}
 
 void LoadText(const hostsdk::PluginConfig& store, const char* key, std::string& field) {
   if (!store.Exists(key)) return;
@@ -11,8 +21,7 @@ void LoadText(const hostsdk::PluginConfig& store, const char* key, std::string& 
   if (value.ok()) {
     field = value.value();
   } else {
-    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'string' for '") +
-                          key + "': " + value.error().message);
+    ReportTypeFailure("string", key, value.error().message);
   }
 }
 
@@ -22,8 +31,7 @@ void LoadBool(const hostsdk::PluginConfig& store, const char* key, bool& field) 
   if (value.ok()) {
     field = value.value();
   } else {
-    WriteConfigDiagnostic(std::string("failed to retrieve plugin configuration type 'bool' for '") +
-                          key + "': " + value.error().message);
+    ReportTypeFailure("bool", key, value.error().message);
   }
 }
 

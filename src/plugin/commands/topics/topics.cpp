@@ -8,6 +8,7 @@
 #include "plugin/commands/utils/arguments.h"
 #include "plugin/commands/utils/completion.h"
 #include "plugin/commands/utils/prompts.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 namespace {
