@@ -4,6 +4,7 @@
 
 #include "hostsdk/authentication/iam_token_info.h"
 #include "hostsdk/authentication/refresh.h"
+#include "hostsdk/plugin/plugin_config.h"
 #include "plugin/api/client.h"
 #include "plugin/api/public/rc_client.h"
 #include "plugin/commands/command_table.h"

@@ -1,6 +1,8 @@
 #include "hostsdk/plugin/plugin_context.h"
 
 #include "hostsdk/configuration/config_paths.h"
+#include "hostsdk/configuration/host_config.h"
+#include "hostsdk/plugin/plugin_config.h"
 
 namespace lumora::hostsdk {
 namespace {

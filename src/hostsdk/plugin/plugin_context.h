@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "hostsdk/configuration/host_config.h"
-#include "hostsdk/plugin/plugin_config.h"
 #include "util/expected.h"
 
 namespace lumora::hostsdk {
 
+class HostConfig;
+class PluginConfig;
 class PluginContext;
 
 // Asks the IAM token service for new tokens and stores them through

@@ -1,6 +1,7 @@
 #include "plugin/api/client.h"
 
 #include "hostsdk/http/curl_transport.h"
+#include "hostsdk/plugin/plugin_context.h"
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/transport.h"
 #include "plugin/config/clouds.h"

@@ -9,8 +9,11 @@
 #include "hostsdk/common/rest/client.h"
 #include "hostsdk/http/header.h"
 #include "hostsdk/http/http.h"
-#include "hostsdk/plugin/plugin_context.h"
-#include "plugin/config/config.h"
+#include "plugin/config/endpoints.h"
+
+namespace lumora::hostsdk {
+class PluginContext;
+}
 
 namespace lumora::api {
 

@@ -15,6 +15,7 @@
 #include "plugin/commands/schemas/schemas.h"
 #include "plugin/commands/topics/topics.h"
 #include "plugin/commands/zones/zones.h"
+#include "plugin/config/clouds.h"
 #include "plugin/version/version.h"
 
 namespace lumora::commands {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "plugin/commands/command_def.h"
-#include "plugin/config/clouds.h"
 
 namespace lumora::commands {
 

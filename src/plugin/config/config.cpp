@@ -1,5 +1,7 @@
 #include "plugin/config/config.h"
 
+#include "hostsdk/plugin/plugin_config.h"
+#include "plugin/config/command_line.h"
 #include "plugin/config/diagnostics.h"
 
 namespace lumora {

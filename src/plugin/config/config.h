@@ -8,17 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsdk/plugin/plugin_config.h"
-#include "plugin/config/command_line.h"
+#include "plugin/config/endpoints.h"
 #include "util/expected.h"
+
+namespace lumora::hostsdk {
+class PluginConfig;
+}
 
 namespace lumora {
 
-struct Endpoints {
-  std::string AdminAPIEndpoint;    // stored as "api-url"
-  std::string ClientAuthEndpoint;  // stored as "clientauth-url"
-  std::string SchemaRegEndpoint;   // stored as "schema-reg-url"
-};
+class CommandLine;
 
 struct Config {
   std::string Namespace;

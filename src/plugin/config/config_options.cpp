@@ -1,6 +1,7 @@
 // Which command-line option fills which field of Config.
 #include <variant>
 
+#include "plugin/config/command_line.h"
 #include "plugin/config/config.h"
 #include "plugin/config/options.h"
 

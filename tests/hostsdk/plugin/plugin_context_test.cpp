@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "hostsdk/plugin/plugin_config.h"
 #include "support/temp_home_test.h"
 
 namespace lumora::hostsdk {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "hostsdk/plugin/plugin_context.h"
 #include "plugin/api/client.h"
 #include "plugin/api/cluster_ops.h"
 #include "plugin/config/orvis_config.h"

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "plugin/commands/utils/config_keys.h"
+#include "plugin/config/clouds.h"
 #include "plugin/config/config.h"
 #include "plugin/i18n/i18n.h"
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "hostsdk/plugin/plugin_config.h"
 #include "support/temp_home_test.h"
 #include "support/fake_command_line.h"
 

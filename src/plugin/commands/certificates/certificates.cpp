@@ -10,6 +10,7 @@
 #include "plugin/api/certificates/certificates.h"
 #include "plugin/commands/utils/output_file.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/certificates.h"
 #include "util/base64.h"

@@ -10,6 +10,7 @@
 #include "plugin/commands/connectors/render.h"
 #include "plugin/commands/utils/arguments.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 #include "util/files.h"
 #include "util/strings.h"

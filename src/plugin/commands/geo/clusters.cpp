@@ -3,6 +3,7 @@
 #include "plugin/api/geo_ops.h"
 #include "plugin/commands/geo/geo.h"
 #include "plugin/commands/utils/completion.h"
+#include "plugin/config/options.h"
 #include "util/base64.h"
 
 namespace lumora::commands {

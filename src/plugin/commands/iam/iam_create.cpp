@@ -5,6 +5,7 @@
 #include "plugin/api/iam/iam.h"
 #include "plugin/commands/iam/iam.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 #include "util/strings.h"
 

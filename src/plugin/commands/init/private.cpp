@@ -3,6 +3,7 @@
 // works out its addresses, checks the admin API and stores the endpoints.
 #include <algorithm>
 
+#include "hostsdk/plugin/plugin_config.h"
 #include "plugin/api/cluster_ops.h"
 #include "plugin/commands/init/init.h"
 #include "plugin/config/clouds.h"

@@ -6,6 +6,7 @@
 #include "hostsdk/common/rest/request.h"
 #include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/http.h"
+#include "hostsdk/plugin/plugin_config.h"
 #include "hostsdk/terminal/colors.h"
 #include "plugin/api/exchange.h"
 #include "plugin/commands/init/init.h"

@@ -1,6 +1,7 @@
 #include "plugin/commands/init/init.h"
 #include "plugin/commands/row_builders.h"
 #include "plugin/config/clouds.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 

@@ -9,6 +9,7 @@
 #include "plugin/api/kafkausers/kafkausers.h"
 #include "plugin/commands/kafkausers/kafkausers.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/acls.h"
 #include "util/strings.h"

@@ -4,6 +4,7 @@
 #include "plugin/api/kafkausers/kafkausers.h"
 #include "plugin/commands/utils/prompts.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {

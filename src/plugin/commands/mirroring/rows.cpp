@@ -1,5 +1,6 @@
 #include "plugin/commands/mirroring/mirroring.h"
 #include "plugin/commands/row_builders.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 

@@ -13,6 +13,7 @@
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/utils/prompts.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 #include "util/rfc3339.h"
 

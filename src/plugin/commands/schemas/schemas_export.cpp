@@ -16,6 +16,7 @@
 #include "plugin/api/exchange.h"
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {

@@ -17,6 +17,7 @@
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas_archive.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {

@@ -2,6 +2,7 @@
 #include "plugin/commands/utils/config_keys.h"
 #include "plugin/commands/row_builders.h"
 #include "plugin/config/clouds.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 

@@ -9,6 +9,7 @@
 #include "plugin/commands/utils/completion.h"
 #include "plugin/commands/utils/json_listing.h"
 #include "plugin/commands/utils/prompts.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 namespace {

@@ -2,6 +2,8 @@
 #include <charconv>
 
 #include "plugin/commands/utils/arguments.h"
+#include "plugin/config/command_line.h"
+#include "plugin/config/config.h"
 #include "plugin/config/options.h"
 #include "plugin/i18n/i18n.h"
 #include "util/strings.h"

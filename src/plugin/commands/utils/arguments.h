@@ -1,7 +1,6 @@
 // Small operations many commands share: KEY=VALUE configuration options,
-// replica assignments, the broker id, yes/no questions and completion of
-// topic and destination-cluster names. The parsers return their error (the
-// translated message to show); the rest report through the UI themselves.
+// replica assignments, decimal numbers and the broker id. The parsers return
+// their error (the translated message to show).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "hostsdk/terminal/ui.h"
-#include "plugin/commands/command_def.h"
-#include "plugin/config/command_line.h"
-#include "plugin/config/config.h"
 #include "plugin/models/cluster.h"
 #include "util/expected.h"
+
+namespace lumora {
+class CommandLine;
+struct Config;
+}  // namespace lumora
 
 namespace lumora::commands {
 

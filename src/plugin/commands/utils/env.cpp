@@ -1,6 +1,7 @@
 #include "plugin/commands/utils/env.h"
 
 #include "plugin/config/clouds.h"
+#include "plugin/config/options.h"
 
 namespace lumora::commands {
 

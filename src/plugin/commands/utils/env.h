@@ -12,14 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "hostsdk/plugin/plugin_context.h"
 #include "hostsdk/terminal/ui.h"
 #include "plugin/commands/command_def.h"
 #include "plugin/config/command_line.h"
 #include "plugin/config/config.h"
-#include "plugin/config/options.h"
 #include "plugin/i18n/i18n.h"
 #include "util/expected.h"
 

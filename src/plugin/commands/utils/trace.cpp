@@ -6,6 +6,8 @@
 
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/sanitize.h"
+#include "plugin/config/command_line.h"
+#include "plugin/config/config.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {

@@ -4,8 +4,10 @@
 #include <map>
 #include <string>
 
-#include "plugin/config/command_line.h"
-#include "plugin/config/config.h"
+namespace lumora {
+class CommandLine;
+struct Config;
+}  // namespace lumora
 
 namespace lumora::commands {
 

@@ -15,6 +15,7 @@
 #include "plugin/api/topics_ops.h"
 #include "plugin/config/clouds.h"
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/commands/utils/config_keys.h"
+#include "plugin/config/config.h"
 #include "plugin/i18n/i18n.h"
 #include "support/fake_command_line.h"
 

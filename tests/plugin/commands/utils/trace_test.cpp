@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/commands/utils/trace.h"
+#include "plugin/config/config.h"
 #include "plugin/lmlog/lmlog.h"
 #include "support/fake_command_line.h"
 
