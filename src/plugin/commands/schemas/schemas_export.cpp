@@ -13,6 +13,7 @@
 
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
+#include "plugin/commands/schemas/schemas_archive.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {
@@ -174,8 +175,9 @@ Outcome RunSchemasExport(CommandEnv& env) {
     auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
     if (!info) return incomplete(CallFailure(info.error(), schemas::ErrorCode(info), item.Name, ""), failed_schema);
     std::string failure;
-    if (zip_dir_add(archive.get(), item.ID.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(archive.get());
-    if (failure.empty()) failure = AddEntry(archive.get(), item.ID + "/metadata.json", answer->json.value_or(""));
+    const std::string folder = schemas::EntryFolder(item.ID);
+    if (zip_dir_add(archive.get(), folder.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(archive.get());
+    if (failure.empty()) failure = AddEntry(archive.get(), folder + "/metadata.json", answer->json.value_or(""));
     if (!failure.empty()) {
       lmlog::Errorf("Failed to write %s to the zip file: %s", item.ID, failure);
       return incomplete(T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", failure}}), failed_schema);
@@ -190,7 +192,7 @@ Outcome RunSchemasExport(CommandEnv& env) {
         return incomplete(CallFailure(schema.error(), schemas::ErrorCode(schema), item.Name, version.Name),
                           failed_version);
       }
-      failure = AddEntry(archive.get(), item.ID + "/" + id + ".json", schema->Definition);
+      failure = AddEntry(archive.get(), folder + "/" + id + ".json", schema->Definition);
       if (!failure.empty()) {
         return incomplete(T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", path}, {"Error", failure}}), failed_version);
       }
