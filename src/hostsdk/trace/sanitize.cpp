@@ -140,6 +140,10 @@ size_t StringEnd(std::string_view text, size_t at) {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A key whose number is as secret as its string; an expiry time under a
+// token's key is only a time.
+bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(key).find("expir") == std::string::npos; }
+
 // Index after the bare word at `i`: a number, true, false, null, or text
 // that is no JSON. A form value masked before ("token=[PRIVATE DATA
 // HIDDEN]") belongs to its word, so masking again does not read its bracket
@@ -170,6 +174,8 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     bool object;
     bool secret;      // every string inside is masked
     bool expect_key;  // in an object: the next string is a key
+    bool words;       // every bare word (number) inside is masked too: the
+                      // value opened right after a secret key's colon
   };
   std::vector<Frame> stack;
   std::string key;
@@ -213,7 +219,8 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     }
     if (c == '{' || c == '[') {
       const bool secret = top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(key)));
-      stack.push_back({c == '{', secret, true});
+      const bool words = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
+      stack.push_back({c == '{', secret, true, words});
       out += c;
       only_colon = false;
       ++i;
@@ -242,8 +249,7 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     const size_t end = BareWordEnd(text, i);
     // A number (or any bare word) under a secret key is as secret as a
     // string there; an expiry time under a token's key is only a time.
-    const bool secret_word = top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(key) &&
-                                                                Lower(key).find("expir") == std::string::npos));
+    const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
     if (end > i && secret_word) {
       if (top->object && !top->secret && only_colon && key_end <= out.size()) {
         out.resize(key_end);
