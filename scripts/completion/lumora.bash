@@ -14,8 +14,19 @@ _lumora_complete() {
     # plugin takes the last word as the prefix to complete.
     candidates=$("${COMP_WORDS[@]:0:COMP_CWORD+1}" --generate-bash-completion 2>/dev/null)
   fi
-  local IFS=$' \t\n'
-  COMPREPLY=($(compgen -W "${candidates}" -- "${cur}"))
+  # Candidates are names from the instance, so they are data only: split at
+  # blanks and nothing else (compgen -W would expand each one again, and an
+  # unquoted $(...) would glob), matched as plain text, and put on the line
+  # quoted so that Enter cannot run what a name holds.
+  local -a words=()
+  local IFS=$' \t\n' word quoted
+  read -r -d '' -a words <<<"${candidates}" || true
+  COMPREPLY=()
+  for word in "${words[@]}"; do
+    [[ "${word}" == "${cur}"* ]] || continue
+    printf -v quoted '%q' "${word}"
+    COMPREPLY+=("${quoted}")
+  done
 }
 
 complete -o default -F _lumora_complete lumora

@@ -6,6 +6,10 @@
 # commands that show, change or delete one topic.
 
 _lumora() {
+  # Candidates are names from the instance: with the user's own options
+  # (GLOB_SUBST, SH_WORD_SPLIT) they could be globbed or split again, so the
+  # function runs with zsh's defaults, and compadd quotes what it inserts.
+  emulate -L zsh
   local -a candidates
   if (( CURRENT == 2 )); then
     candidates=(${(f)"$(${words[1]} --generate-bash-completion 2>/dev/null)"})

@@ -6,6 +6,7 @@
 #include "hostsdk/authentication/refresh.h"
 #include "hostsdk/plugin/plugin_config.h"
 #include "plugin/api/client.h"
+#include "plugin/api/kube/kube_client.h"
 #include "plugin/api/public/rc_client.h"
 #include "plugin/commands/command_table.h"
 #include "plugin/commands/utils/env.h"
@@ -15,6 +16,7 @@
 #include "plugin/config/orvis_config.h"
 #include "plugin/i18n/i18n.h"
 #include "plugin/plugin.h"
+#include "util/strings.h"
 
 // Host labels of the public cloud's IAM service and resource controller;
 // a deployment for another cloud builds with its own.
@@ -75,6 +77,9 @@ Outcome MakeInstanceLookup(hostsdk::PluginContext& context, hostsdk::terminal::U
     lookup.rc_client = api::NewRCAPIClient(context, ResourceControllerEndpoint(context.IAMEndpoint()));
     return Outcome::Done;
   }
+  // A Kubernetes API server that never answers meets the host's time-out
+  // like every other service.
+  api::kube::SetRequestTimeout(context.HTTPTimeout());
   if (auto failed = commands::CreateKubernetesClients(lookup)) {
     ui.Failed(T("INIT_KUBECTL_FAILURE", {{"Error", failed->message}, {"CLI", CLINameForCloud(context.CloudName())}}));
     return Outcome::Failed;
@@ -106,7 +111,8 @@ std::string ResourceControllerEndpoint(const std::string& iam_endpoint) {
 
 Outcome CheckAndRefreshToken(hostsdk::terminal::UI& ui, hostsdk::PluginContext& context) {
   const std::string token = context.IAMToken();
-  if (token.empty()) {
+  // A line break in the stored token would add headers to every request.
+  if (token.empty() || HasControlBytes(token)) {
     ui.Failed(T("INIT_NO_LOGIN"));
     return Outcome::Failed;
   }

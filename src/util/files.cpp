@@ -171,6 +171,18 @@ Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes)
   return ReadToEnd(fd, path, max_bytes);
 }
 
+Expected<std::string> ReadBounded(std::istream& in, size_t max_bytes) {
+  std::string out;
+  char buf[8192];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    const auto n = static_cast<size_t>(in.gcount());
+    if (out.size() + n > max_bytes) return MakeError("read: larger than " + std::to_string(max_bytes) + " bytes");
+    out.append(buf, n);
+  }
+  if (in.bad()) return MakeError("read error");
+  return out;
+}
+
 Status MakeDirs(const std::string& dir, mode_t mode) {
   if (dir.empty()) return std::nullopt;
   std::string partial;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -31,6 +32,10 @@ Expected<std::string> ReadFile(const std::string& path);
 // otherwise be read without end or wait forever for a writer.
 inline constexpr size_t kMaxConfigFileBytes = 16 << 20;
 Expected<std::string> ReadRegularFile(const std::string& path, size_t max_bytes = kMaxConfigFileBytes);
+
+// The rest of a stream (standard input) up to `max_bytes`; a failure when it
+// holds more, without reading further.
+Expected<std::string> ReadBounded(std::istream& in, size_t max_bytes = kMaxConfigFileBytes);
 
 // Creates `dir` and its missing parents with `mode`.
 Status MakeDirs(const std::string& dir, mode_t mode = 0700);

@@ -50,4 +50,12 @@ std::vector<std::string> SplitNonEmpty(std::string_view text, char sep) {
   return pieces;
 }
 
+bool HasControlBytes(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return true;
+  }
+  return false;
+}
+
 }  // namespace lumora

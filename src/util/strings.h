@@ -31,4 +31,9 @@ std::vector<std::string> Split(std::string_view text, char sep);
 // Only the pieces that are not empty: "/a//b/" is "a" and "b", "" none.
 std::vector<std::string> SplitNonEmpty(std::string_view text, char sep);
 
+// Whether `text` holds a C0 control character (a line break among them) or
+// DEL: what a credential never holds, and what in a header value would start
+// a header of its own.
+bool HasControlBytes(std::string_view text);
+
 }  // namespace lumora

@@ -126,6 +126,30 @@ TEST_F(IAMCommandsE2E, ShowingOneServiceId) {
   for (const E2ECase& c : cases) Check(c);
 }
 
+// A service that fills every page is read no further than a bound, and the
+// search ends in a failure instead of paging on without end.
+TEST_F(IAMCommandsE2E, SearchByNameStopsAtThePageBound) {
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 1; i <= 20; ++i) {
+    items.push_back({{"metadata", {{"uuid", Uuid(i)}}}, {"entity", {{"name", "svc-" + std::to_string(i)}}}});
+  }
+  FaultSpec full;
+  full.path = "/iam-token/serviceids";
+  full.method = "GET";
+  full.status = 200;
+  full.count = 600;
+  full.body = nlohmann::json{{"currentPage", 1}, {"pageSize", 20}, {"items", items}}.dump();
+  E2ECase c = Private({.title = "every page full", .args = {"iam-service-id", "nobody"}, .setup = Faulted(full),
+                       .err = kFailed + "Lumora API request failed:\nthe search for service ID nobody stopped after 500 "
+                                        "full pages\n\n",
+                       .status = 1});
+  c.journal_lines = [](const nlohmann::json& journal) {
+    return std::vector<std::string>{std::to_string(journal.size()) + " requests"};
+  };
+  c.requests = {"500 requests"};
+  Check(c);
+}
+
 TEST_F(IAMCommandsE2E, ChoosingAmongSameNamedIds) {
   const std::string choice = "\nMultiple service IDs found. Please select one:\n"
                              "Index   ID                                 Name   Description   \n"

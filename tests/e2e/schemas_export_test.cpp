@@ -442,3 +442,63 @@ TEST_F(SchemasExportE2E, ARegistryWithoutTheListingSaysTheCommandIsNotSupported)
 
 }  // namespace
 }  // namespace lumora::testing
+
+namespace lumora::testing {
+namespace {
+
+// Metadata entries, each under the entry bound, are bounded together too:
+// an archive of many could otherwise fill the memory. Nothing is sent.
+TEST_F(SchemasExportE2E, MetadataEntriesAreBoundedTogether) {
+  ZipWriter many;
+  const std::string pad(7u << 20, ' ');
+  for (const std::string folder : {"s0", "s1", "s2", "s3", "s4"}) many.Add(folder + "/metadata.json", PaymentMetadata() + pad);
+  const std::string path = Write("many.zip", many.Finish());
+  RunResult r = Run({"schemas-import", path, "--modify-existing", "--force"});
+  EXPECT_EQ(r.stdout_text, "");
+  EXPECT_EQ(r.stderr_text, Failed("The metadata entries in schemas zip file " + path +
+                                  " are larger than 33554432 bytes together. Nothing was imported"));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_THAT(Requests(), ElementsAre());
+}
+
+// Registry ids become one folder name each, with "/" and ".." encoded, so
+// the archive unpacks inside its folder; the import reads back what the
+// export wrote.
+TEST_F(SchemasExportE2E, HostileIdsBecomeSafeEntryNames) {
+  const std::string state = R"("state":{"state":"active","comment":""},"enabled":true)";
+  const std::string version = R"({"id":1,"name":"1.0.0","date":"",)" + state + "}";
+  FaultSpec listing;
+  listing.path = "/schemas";
+  listing.method = "GET";
+  listing.status = 200;
+  listing.body = R"([{"id":"../../../tmp/x","name":"Climb",)" + state + R"(},{"id":"/abs","name":"Abs",)" + state + "}]";
+  Sandbox().Fault(listing);
+  FaultSpec each;
+  each.path = "/schemas/*";
+  each.method = "GET";
+  each.status = 200;
+  each.count = 4;
+  each.body = R"({"id":"any","name":"Any",)" + state + R"(,"versions":[)" + version + R"(],"version":)" + version +
+              R"(,"definition":"{\"type\":\"record\",\"name\":\"Any\",\"fields\":[]}"})";
+  Sandbox().Fault(each);
+  const std::string path = dir_.Dir() + "/hostile.zip";
+  RunResult exported = Run({"schemas-export", "-f", path});
+  ASSERT_EQ(exported.exit_status, 0) << exported.stderr_text;
+  Sandbox().ClearFaults();
+  RunResult listed = RunProcess("/usr/bin/unzip", {"-Z1", path}, {});
+  EXPECT_EQ(listed.stdout_text,
+            "..%2F..%2F..%2Ftmp%2Fx/\n..%2F..%2F..%2Ftmp%2Fx/metadata.json\n..%2F..%2F..%2Ftmp%2Fx/1.json\n"
+            "%2Fabs/\n%2Fabs/metadata.json\n%2Fabs/1.json\n");
+
+  ZipWriter zip;
+  zip.Add("..%2F..%2Fx/metadata.json", R"({"id":"../../x","name":"Climb",)" + state + R"(,"versions":[)" + version + "]}");
+  zip.Add("..%2F..%2Fx/1.json", R"({"type":"record","name":"Climb","fields":[]})");
+  const std::string archive = Write("climb.zip", zip.Finish());
+  RunResult imported = Run({"schemas-import", archive});
+  EXPECT_THAT(imported.stdout_text, HasSubstr("Attempting to import schema Climb"));
+  EXPECT_THAT(imported.stderr_text, ::testing::Not(HasSubstr("Unable to open file")));
+  EXPECT_THAT(imported.stderr_text, ::testing::Not(HasSubstr("unsafe")));
+}
+
+}  // namespace
+}  // namespace lumora::testing

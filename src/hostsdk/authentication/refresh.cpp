@@ -4,6 +4,7 @@
 
 #include "hostsdk/authentication/iam_client.h"
 #include "hostsdk/i18n/i18n.h"
+#include "util/strings.h"
 
 namespace lumora::hostsdk::authentication {
 
@@ -30,6 +31,12 @@ Expected<std::string> RefreshIAMToken(PluginContext& context) {
   if (token->AccessToken.empty()) missing = "access_token";
   if (token->RefreshToken.empty()) missing += (missing.empty() ? "" : ", ") + std::string("refresh_token");
   if (!missing.empty()) return MakeError(i18n::T("Invalid token: ") + missing);
+  // A line break in a token would become a header line of every later
+  // request once stored; such an answer is refused and nothing is stored.
+  std::string broken;
+  if (HasControlBytes(token->TokenType) || HasControlBytes(token->AccessToken)) broken = "access_token";
+  if (HasControlBytes(token->RefreshToken)) broken += (broken.empty() ? "" : ", ") + std::string("refresh_token");
+  if (!broken.empty()) return MakeError(i18n::T("Invalid token: ") + broken);
 
   const std::string stored = token->TokenType + " " + token->AccessToken;
   if (auto failed = context.StoreIAMTokens(stored, token->RefreshToken)) return *failed;

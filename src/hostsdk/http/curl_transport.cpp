@@ -151,11 +151,26 @@ struct Exchange {
   Exchange& operator=(const Exchange&) = delete;
 };
 
-// "host[:port]" of a URL, for telling whether a redirect leaves the server.
-std::string Authority(const std::string& url) {
+// "scheme://host:port" of a URL, the port filled in from the scheme when the
+// URL leaves it out, for telling whether a redirect leaves the origin:
+// https://h and http://h are two servers even on one host.
+std::string Origin(const std::string& url) {
+  const std::string scheme = Scheme(url);
   size_t start = url.find("://");
   start = start == std::string::npos ? 0 : start + 3;
-  return Lower(url.substr(start, url.find_first_of("/?#", start) - start));
+  std::string authority = Lower(url.substr(start, url.find_first_of("/?#", start) - start));
+  authority.erase(0, authority.rfind('@') + 1);
+  const size_t colon = authority.rfind(':');
+  const bool has_port = colon != std::string::npos && authority.find(']', colon) == std::string::npos;
+  if (has_port && colon + 1 < authority.size()) return scheme + "://" + authority;
+  if (has_port) authority.erase(colon);
+  return scheme + "://" + authority + (scheme == "https" ? ":443" : ":80");
+}
+
+// What a request carries that only its own origin may see.
+void DropCredentials(Header& header) {
+  header.Del("Authorization");
+  header.Del("Cookie");
 }
 
 bool IsRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
@@ -215,6 +230,8 @@ void SetExchange(CURL* c, const std::string& url, bool library_follows, long tim
   curlapi::easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curlapi::easy_setopt(c, CURLOPT_FOLLOWLOCATION, library_follows ? 1L : 0L);
   curlapi::easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  // A read that began over TLS is never led out of it.
+  curlapi::easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, Scheme(url) == "https" ? "https" : "http,https");
   curlapi::easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curlapi::easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
   curlapi::easy_setopt(c, CURLOPT_WRITEDATA, &x.sink);
@@ -285,6 +302,11 @@ Expected<long> Conclude(CURL* c, CURLcode rc, Exchange& x) {
     return Error{"the answer is larger than " + std::to_string(kMaxResponseBytes >> 20) +
                  " MiB; it was not read further"};
   }
+  // The library stops at a header line past its bound (100 KiB) with no text
+  // of its own, and its generic one ("Out of memory") misleads.
+  if (rc == CURLE_OUT_OF_MEMORY && x.errbuf[0] == '\0') {
+    return Error{"the answer could not be read: a header is larger than the HTTP library takes, or memory ran out"};
+  }
   if (rc != CURLE_OK) {
     std::string why = x.errbuf[0] != '\0' ? x.errbuf : curlapi::easy_strerror(rc);
     const std::string hint = VerificationHint(c, rc);
@@ -303,7 +325,7 @@ Expected<long> Conclude(CURL* c, CURLcode rc, Exchange& x) {
 // the result. The library follows a read's redirects itself; a write
 // follows only 307 and 308, which keep method and body.
 Expected<std::string> NextLocation(CURL* c, long code, const Response& response, const Request& request,
-                                   bool library_follows, int hops) {
+                                   const std::string& url, bool library_follows, int hops) {
   if (library_follows || !IsRedirect(code)) return std::string();
   char* next = nullptr;
   curlapi::easy_getinfo(c, CURLINFO_REDIRECT_URL, &next);
@@ -315,6 +337,11 @@ Expected<std::string> NextLocation(CURL* c, long code, const Response& response,
   if (location.empty()) return location;  // nowhere to go: the answer is the redirect itself
   if (hops == 10) return Error{"stopped after 10 redirects"};
   if (request.body_stream) return Error{"redirected to " + location + "; a streamed body cannot be sent again"};
+  // The body and the headers were sent encrypted; they are not sent again in
+  // clear text.
+  if (Scheme(url) == "https" && Scheme(location) != "https") {
+    return Error{"redirected to " + location + "; a request sent over https does not follow to another scheme"};
+  }
   return location;
 }
 
@@ -323,11 +350,12 @@ Expected<std::string> NextLocation(CURL* c, long code, const Response& response,
 std::optional<Expected<Response>> Land(const CurlTransport& transport, CURL* c, CURLcode rc, Trip& trip) {
   Expected<long> code = Conclude(c, rc, *trip.x);
   if (!code) return trip.Fail(code.error().message);
-  Expected<std::string> next = NextLocation(c, *code, trip.x->response, *trip.request, trip.library_follows, trip.hops);
+  Expected<std::string> next =
+      NextLocation(c, *code, trip.x->response, *trip.request, trip.url, trip.library_follows, trip.hops);
   if (!next) return trip.Fail(next.error().message);
   if (next->empty()) return std::move(trip.x->response);
-  // Credentials stay with the server they were meant for.
-  if (Authority(*next) != Authority(trip.url)) trip.header.Del("Authorization");
+  // Credentials stay with the origin they were meant for.
+  if (Origin(*next) != Origin(trip.url)) DropCredentials(trip.header);
   trip.url = *next;
   ++trip.hops;
   if (Status st = transport.SetUp(c, trip)) return *st;

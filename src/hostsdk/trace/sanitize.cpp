@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hostsdk/terminal/controls.h"
 #include "util/strings.h"
 
 namespace lumora::hostsdk::trace {
@@ -53,10 +54,16 @@ std::string MaskHeaderLines(std::string_view text) {
     size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(at, end - at);
-    size_t name_end = 0;
+    // An indented YAML key ("  password: x", "- token: y") is such a line
+    // too, after its indentation.
+    size_t name_start = line.find_first_not_of(" \t");
+    if (name_start == std::string_view::npos) name_start = 0;
+    if (line.substr(name_start, 2) == "- ") name_start = line.find_first_not_of(" \t", name_start + 2);
+    if (name_start == std::string_view::npos) name_start = 0;
+    size_t name_end = name_start;
     while (name_end < line.size() && IsHeaderNameChar(line[name_end])) ++name_end;
-    if (name_end > 0 && name_end < line.size() && line[name_end] == ':' &&
-        IsSecretHeaderName(line.substr(0, name_end))) {
+    if (name_end > name_start && name_end < line.size() && line[name_end] == ':' &&
+        IsSecretHeaderName(line.substr(name_start, name_end - name_start))) {
       out.append(line.substr(0, name_end));
       out += ": ";
       out += kPrivateDataHidden;
@@ -84,6 +91,43 @@ void AppendFormMasked(std::string& out, std::string_view text) {
   out += piece;
 }
 
+std::string MaskMixed(std::string_view text);
+
+// The content of a JSON string as JSON writes it again: quotes, backslashes
+// and control characters escaped.
+std::string EscapeJsonContent(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xf];
+      out += kHex[c & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A string's content: JSON written into it ("{\"password\":\"x\"}") is
+// masked by its keys and written back escaped; any other content by the
+// form rule.
+void AppendStringContentMasked(std::string& out, std::string_view content) {
+  if (content.find("\\\"") != std::string_view::npos) {
+    const std::string inner = Unescape(content);
+    const std::string masked = MaskMixed(inner);
+    if (masked != inner) {
+      out += EscapeJsonContent(masked);
+      return;
+    }
+  }
+  AppendFormMasked(out, content);
+}
+
 // Index after the string that opens at `at` (a quote): past its closing
 // quote, or the end of the text when it never closes.
 size_t StringEnd(std::string_view text, size_t at) {
@@ -95,6 +139,28 @@ size_t StringEnd(std::string_view text, size_t at) {
 }
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A key whose number is as secret as its string; an expiry time under a
+// token's key is only a time.
+bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(key).find("expir") == std::string::npos; }
+
+// Index after the bare word at `i`: a number, true, false, null, or text
+// that is no JSON. A form value masked before ("token=[PRIVATE DATA
+// HIDDEN]") belongs to its word, so masking again does not read its bracket
+// as an array.
+size_t BareWordEnd(std::string_view text, size_t i) {
+  static constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
+  size_t end = i;
+  while (end < text.size() && !IsJsonSpace(text[end])) {
+    if (text[end] == '[' && end > i && text[end - 1] == '=' && text.substr(end, kMasked.size()) == kMasked) {
+      end += kMasked.size();
+      continue;
+    }
+    if (std::string_view("\"{}[],:").find(text[end]) != std::string_view::npos) break;
+    ++end;
+  }
+  return end;
+}
 
 // One JSON value that opens at `at` ("{" or "["), copied to `out` with every
 // string under a secret key masked; returns the index after it. The scan
@@ -108,6 +174,8 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     bool object;
     bool secret;      // every string inside is masked
     bool expect_key;  // in an object: the next string is a key
+    bool words;       // every bare word (number) inside is masked too: the
+                      // value opened right after a secret key's colon
   };
   std::vector<Frame> stack;
   std::string key;
@@ -139,9 +207,10 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
         out += '"';
         only_colon = false;
       } else {
-        // A URL's query in a value; the rule stays inside the quotes.
+        // A URL's query in a value; the rule stays inside the quotes. JSON
+        // held in the string is masked by its own keys.
         out += '"';
-        AppendFormMasked(out, content);
+        AppendStringContentMasked(out, content);
         if (closed) out += '"';
         only_colon = false;
       }
@@ -150,7 +219,8 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     }
     if (c == '{' || c == '[') {
       const bool secret = top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(key)));
-      stack.push_back({c == '{', secret, true});
+      const bool words = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
+      stack.push_back({c == '{', secret, true, words});
       out += c;
       only_colon = false;
       ++i;
@@ -176,24 +246,40 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
       ++i;
       continue;
     }
-    // A bare word: a number, true, false, null, or text that is no JSON.
-    // A form value masked before ("token=[PRIVATE DATA HIDDEN]") belongs to
-    // its word, so masking again does not read its bracket as an array.
-    static constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
-    size_t end = i;
-    while (end < text.size() && !IsJsonSpace(text[end])) {
-      if (text[end] == '[' && end > i && text[end - 1] == '=' && text.substr(end, kMasked.size()) == kMasked) {
-        end += kMasked.size();
-        continue;
+    const size_t end = BareWordEnd(text, i);
+    // A number (or any bare word) under a secret key is as secret as a
+    // string there; an expiry time under a token's key is only a time.
+    const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
+    if (end > i && secret_word) {
+      if (top->object && !top->secret && only_colon && key_end <= out.size()) {
+        out.resize(key_end);
+        out += ':';
       }
-      if (std::string_view("\"{}[],:").find(text[end]) != std::string_view::npos) break;
-      ++end;
+      out += '"';
+      out += kPrivateDataHidden;
+      out += '"';
+    } else {
+      AppendFormMasked(out, text.substr(i, end - i));
     }
-    AppendFormMasked(out, text.substr(i, end - i));
     only_colon = false;
     i = end;
   }
   return i;
+}
+
+// Whether the form name that ends at the "=" at `eq` is one the form rule
+// masks: its value is masked whole, braces and all ("token={abc}").
+bool SecretFormNameBefore(std::string_view text, size_t eq) {
+  size_t start = eq;
+  while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) != 0 || text[start - 1] == '_' ||
+                       text[start - 1] == '-')) {
+    --start;
+  }
+  const std::string name = Lower(text.substr(start, eq - start));
+  for (std::string_view word : {"password", "token", "apikey", "api_key", "api-key", "passcode", "secret"}) {
+    if (EndsWith(name, word)) return true;
+  }
+  return false;
 }
 
 // Text that may hold JSON anywhere (a body, a log line with an answer in
@@ -210,7 +296,7 @@ std::string MaskMixed(std::string_view text) {
     // An object opens anywhere but as a form value; a bracket only where no
     // word or "=" comes right before it.
     const bool opens =
-        i == 0 || (c == '{' && text[i - 1] != '=') ||
+        i == 0 || (c == '{' && (text[i - 1] != '=' || !SecretFormNameBefore(text, i - 1))) ||
         (c == '[' && !(std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
                        std::string_view("=_-.%").find(text[i - 1]) != std::string_view::npos));
     if (c != '{' && c != '[') {
@@ -243,7 +329,7 @@ bool IsSecretKey(std::string_view key) {
 bool IsSecretHeaderName(std::string_view name) {
   const std::string n = Lower(name);
   if (n == "authorization" || n == "proxy-authorization" || n.rfind("x-auth", 0) == 0) return true;
-  for (std::string_view word : {"password", "token", "secret", "key"}) {
+  for (std::string_view word : {"password", "token", "secret", "key", "cookie"}) {
     if (Contains(n, word)) return true;
   }
   return false;
@@ -262,6 +348,35 @@ std::string Sanitize(std::string_view text) {
   std::string out = MaskHeaderLines(text);
   RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
   return MaskMixed(out);
+}
+
+// No text: a NUL byte, or a byte sequence that is not UTF-8 (a stray
+// continuation byte, a cut sequence, a byte no UTF-8 text holds).
+bool IsBinaryContent(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return true;
+    size_t more = 0;
+    if (c < 0x80) more = 0;
+    else if (c >= 0xc2 && c <= 0xdf) more = 1;
+    else if (c >= 0xe0 && c <= 0xef) more = 2;
+    else if (c >= 0xf0 && c <= 0xf4) more = 3;
+    else return true;
+    if (more > 0 && i + more >= text.size()) return true;
+    for (size_t k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return true;
+    }
+    i += more + 1;
+  }
+  return false;
+}
+
+std::string ShowInTrace(std::string_view text, std::string_view type) {
+  if (IsBinaryContent(text)) {
+    return "[BINARY CONTENT: " + std::to_string(text.size()) + " BYTES" +
+           (type.empty() ? "" : ", " + std::string(type)) + "]";
+  }
+  return terminal::EscapeControls(text);
 }
 
 }  // namespace lumora::hostsdk::trace

@@ -8,14 +8,23 @@ namespace lumora::hostsdk::trace {
 inline constexpr const char* kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 
 // Masks secrets in a trace or log text:
-// - lines "Name: value" whose name is a secret header name (below);
+// - lines "Name: value" whose name is a secret header name (below), also
+//   indented as YAML writes them;
 // - password, token, apikey, api_key, api-key, passcode and secret form or
 //   query parameters, outside JSON strings or within one string's content;
-// - every string under a JSON key that is secret (below), at any depth,
+// - every string or number under a JSON key that is secret (below), at any depth,
 //   however it is written (escapes, commas, white space around the colon);
 //   JSON is scanned for its keys, so nothing inside a value moves a key;
 // - any "Bearer <token>" credential.
 std::string Sanitize(std::string_view text);
+
+// What a trace shows of a text a server sent (a body, a header value): a
+// binary text (a NUL byte, or bytes that are no UTF-8) as its size and
+// `type` only, and control characters written visibly as the normal output
+// writes them, so a trace on a terminal neither obeys nor garbles it.
+std::string ShowInTrace(std::string_view text, std::string_view type = "");
+// Whether ShowInTrace shows `text` as binary content.
+bool IsBinaryContent(std::string_view text);
 
 // A JSON key that names a secret: one that is or ends in "key" (api_key,
 // tls_key, apikey), or that contains password, passcode, secret, token or an
@@ -24,8 +33,8 @@ std::string Sanitize(std::string_view text);
 bool IsSecretKey(std::string_view key);
 
 // A header name whose value is a secret: Authorization, Proxy-Authorization,
-// X-Auth*, and any name containing password, token, secret or key (such as
-// Truststore-Password or X-Api-Key), in any letter case.
+// X-Auth*, and any name containing password, token, secret, key or cookie
+// (such as Truststore-Password, X-Api-Key or Set-Cookie), in any letter case.
 bool IsSecretHeaderName(std::string_view name);
 
 }  // namespace lumora::hostsdk::trace

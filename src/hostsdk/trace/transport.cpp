@@ -8,6 +8,7 @@
 #include "hostsdk/http/curl_transport.h"
 #include "hostsdk/i18n/i18n.h"
 #include "hostsdk/terminal/colors.h"
+#include "hostsdk/terminal/controls.h"
 #include "hostsdk/trace/logger.h"
 #include "hostsdk/trace/sanitize.h"
 #include "util/gofmt.h"
@@ -42,7 +43,7 @@ UrlParts SplitUrl(const std::string& url) {
 
 void AppendHeaders(std::string& out, const http::Header& header) {
   for (const auto& [name, values] : header.All()) {
-    for (const auto& v : values) out += name + ": " + v + "\r\n";
+    for (const auto& v : values) out += name + ": " + ShowInTrace(v) + "\r\n";
   }
 }
 
@@ -60,14 +61,17 @@ Status BufferStreamBody(http::Request& request) {
 }
 
 // A trace shows the start of a large body and says how much it left out: a
-// body of many megabytes helps nobody reading a trace.
-void AppendBody(std::string& out, const std::string& body) {
-  if (body.size() <= kTracedBodyBytes) {
-    out += body;
+// body of many megabytes helps nobody reading a trace. Binary content shows
+// as its size and type, text with its control characters written visibly.
+void AppendBody(std::string& out, const std::string& body, const http::Header& header) {
+  if (IsBinaryContent(body)) {
+    out += ShowInTrace(body, header.Get("Content-Type"));
     return;
   }
-  out.append(body, 0, kTracedBodyBytes);
-  out += "\n[" + std::to_string(body.size() - kTracedBodyBytes) + " MORE BYTES NOT SHOWN]";
+  out += terminal::EscapeControls(std::string_view(body).substr(0, kTracedBodyBytes));
+  if (body.size() > kTracedBodyBytes) {
+    out += "\n[" + std::to_string(body.size() - kTracedBodyBytes) + " MORE BYTES NOT SHOWN]";
+  }
 }
 
 }  // namespace
@@ -84,7 +88,7 @@ std::string DumpRequest(const http::Request& request, bool with_body) {
   header.Del("Host");
   AppendHeaders(out, header);
   out += "\r\n";
-  if (with_body && request.body) AppendBody(out, *request.body);
+  if (with_body && request.body) AppendBody(out, *request.body, request.header);
   return out;
 }
 
@@ -92,7 +96,7 @@ std::string DumpResponse(const http::Response& response, bool with_body) {
   std::string out = response.proto + " " + response.status + "\r\n";
   AppendHeaders(out, response.header);
   out += "\r\n";
-  if (with_body) AppendBody(out, response.body);
+  if (with_body) AppendBody(out, response.body, response.header);
   return out;
 }
 

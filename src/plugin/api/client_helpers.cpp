@@ -8,6 +8,7 @@
 #include "hostsdk/http/urlenc.h"
 #include "plugin/api/client.h"
 #include "plugin/api/common/link_header.h"
+#include "plugin/api/exchange.h"
 
 namespace lumora::api {
 
@@ -98,7 +99,8 @@ std::string EntityConfigEndpoint(const APIClient& client,
   for (const auto& group : entity_path) {
     for (const auto& text : group) {
       // Appended: GCC 12 falsely warns (-Wrestrict, -Wstringop-overflow) on literal + temporary.
-      path.append(path.empty() ? "" : "/").append(hostsdk::http::PathEscape(text));
+      // One segment each, "." and ".." included, like every other id.
+      path.append(path.empty() ? "" : "/").append(PathSegment(text));
     }
   }
   return client.GetEndpoint() + "/admin/entities/" + path + "/configs";

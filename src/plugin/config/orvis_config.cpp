@@ -2,6 +2,7 @@
 
 #include "hostsdk/configuration/config_paths.h"
 #include "util/files.h"
+#include "util/strings.h"
 
 namespace lumora {
 namespace {
@@ -38,6 +39,12 @@ Status LoadOrvisConfig() {
   nlohmann::json merged = nlohmann::json::object();
   for (const char* name : {"orbctl.json", "config.json"}) {
     if (Status err = MergeFile(hostsdk::JoinPath(dir, name), merged)) return err;
+  }
+  // The access token goes into the Authorization header of every request; a
+  // line break in it would add headers of its own.
+  if (auto token = merged.find("access-token");
+      token != merged.end() && token->is_string() && HasControlBytes(token->get_ref<const std::string&>())) {
+    return MakeError("the access-token in " + dir + " holds a control character");
   }
   Loaded() = std::move(merged);
   return std::nullopt;

@@ -47,7 +47,14 @@ OrderedJson EncodeNumberText(const NumberText& value) {
 Error LibraryError(const std::exception& e) {
   std::string_view what = e.what();
   size_t tag_end = what.rfind("[json.exception.", 0) == 0 ? what.find("] ") : std::string_view::npos;
-  return Error{std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2))};
+  std::string text(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
+  // A syntax error quotes the text it stopped in ("last read: '...'"), which
+  // may be a secret of the answer; the line and column say where it is.
+  if (const size_t quote = text.find("; last read: '"); quote != std::string::npos) {
+    const size_t expected = text.rfind("'; expected ");
+    text.erase(quote, (expected != std::string::npos && expected >= quote ? expected + 1 : text.size()) - quote);
+  }
+  return Error{text};
 }
 
 Expected<OrderedJson> ParseText(std::string_view text) {

@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "support/loopback_server.h"
@@ -187,6 +189,133 @@ TEST_F(RedirectTest, ReadsFollowAsBefore) {
     ASSERT_TRUE(resp) << resp.error().message;
     EXPECT_EQ(resp->body, "GET ");
   }
+}
+
+// A self-signed TLS server on loopback that answers "/moved/STATUS/LOCATION"
+// with that redirect and anything else with the method and body it got,
+// remembering the Authorization header of the last request.
+class TlsLoopback {
+ public:
+  explicit TlsLoopback(const std::string& dir)
+      : made_(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + dir +
+                           "/key.pem -out " + dir + "/cert.pem 2>/dev/null").c_str()) == 0),
+        server_((dir + "/cert.pem").c_str(), (dir + "/key.pem").c_str()) {
+    auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mu_);
+      authorization_ = req.has_header("Authorization") ? req.get_header_value("Authorization") : "(none)";
+      if (req.matches.size() == 3) {
+        res.status = std::stoi(req.matches[1]);
+        res.set_header("Location", req.matches[2].str());
+        return;
+      }
+      res.set_content(req.method + " " + req.body, "text/plain");
+    };
+    for (const char* pattern : {"/moved/(\\d+)/(.*)", "/.*"}) {
+      server_.Get(pattern, answer);
+      server_.Post(pattern, answer);
+      server_.Patch(pattern, answer);
+    }
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ~TlsLoopback() {
+    CloseIdleConnections();
+    server_.stop();
+    thread_.join();
+  }
+  bool Made() const { return made_; }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Authorization() {
+    std::lock_guard lock(mu_);
+    return authorization_;
+  }
+
+ private:
+  bool made_;
+  httplib::SSLServer server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mu_;
+  std::string authorization_;
+};
+
+std::string TempDir() {
+  char dir[] = "/tmp/lm-http-XXXXXX";
+  return mkdtemp(dir) != nullptr ? dir : "/tmp";
+}
+
+Expected<Response> SendWithSecret(const std::string& method, const std::string& url) {
+  Request req;
+  req.method = method;
+  req.url = url;
+  if (method != "GET") req.body = R"({"apikey":"SECRET-KEY"})";
+  req.header.Set("Authorization", "Bearer secret");
+  TransportOptions options;
+  options.insecure_skip_verify = true;
+  return Client{NewTransport(options), std::chrono::seconds(5)}.Do(req);
+}
+
+// What was sent encrypted is never sent again in clear text: a request over
+// https redirected to http fails, and the plain server hears nothing.
+TEST(TlsRedirectTest, HttpsIsNeverFollowedToHttp) {
+  const std::string dir = TempDir();
+  TlsLoopback tls(dir);
+  ASSERT_TRUE(tls.Made()) << "openssl could not make a certificate";
+  LoopbackServer plain;
+  plain.On(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("clear", "text/plain"); });
+  plain.Start();
+  for (const auto& [method, status] : std::vector<std::pair<std::string, int>>{
+           {"POST", 307}, {"PATCH", 308}, {"GET", 302}, {"GET", 307}}) {
+    SCOPED_TRACE(method + " " + std::to_string(status));
+    auto resp = SendWithSecret(method, tls.Url("/moved/" + std::to_string(status) + "/" + plain.Url("/target")));
+    ASSERT_FALSE(resp) << resp->body;
+    EXPECT_THAT(resp.error().message, HasSubstr(plain.Url("/target").substr(0, 4)));
+  }
+  EXPECT_TRUE(plain.Seen().empty()) << plain.Seen().front().method << " " << plain.Seen().front().body;
+  std::filesystem::remove_all(dir);
+}
+
+// Credentials go only to the origin they were meant for: an answer from
+// http://127.0.0.1:P that leads to https://127.0.0.1:P changes the scheme,
+// so the write follows without the Authorization header. (A proxy answers
+// for the plain URL, as a TLS port cannot.)
+TEST(TlsRedirectTest, CredentialsAreDroppedWhenTheSchemeChanges) {
+  const std::string dir = TempDir();
+  TlsLoopback tls(dir);
+  ASSERT_TRUE(tls.Made()) << "openssl could not make a certificate";
+  const std::string target = tls.Url("/target");
+  LoopbackServer proxy;
+  proxy.On(".*", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", target);
+  });
+  proxy.Start();
+  ScopedEnv p("HTTP_PROXY", proxy.Url().c_str()), n1("NO_PROXY", nullptr), n2("no_proxy", nullptr),
+      s1("HTTPS_PROXY", nullptr), s2("https_proxy", nullptr);
+  auto resp = SendWithSecret("POST", "http" + target.substr(5));
+  ASSERT_TRUE(resp) << resp.error().message;
+  EXPECT_EQ(resp->body, R"(POST {"apikey":"SECRET-KEY"})");
+  EXPECT_EQ(proxy.Seen().size(), 1u);
+  EXPECT_EQ(tls.Authorization(), "(none)");
+  std::filesystem::remove_all(dir);
+}
+
+// A header line past the library's bound fails with a text that says so,
+// not with "Out of memory".
+TEST_F(TransportTest, HugeHeaderIsNotReportedAsOutOfMemory) {
+  LoopbackServer server;
+  server.On(".*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Link", "<" + std::string(1 << 20, 'a') + ">; rel=\"next\"");
+    res.set_content("[]", "application/json");
+  });
+  server.Start();
+  Request req;
+  req.url = server.Url("/x");
+  auto resp = Client{NewTransport({}), std::chrono::seconds(5)}.Do(req);
+  ASSERT_FALSE(resp);
+  EXPECT_THAT(resp.error().message, HasSubstr("a header is larger than the HTTP library takes"));
+  EXPECT_THAT(resp.error().message, ::testing::Not(HasSubstr("Out of memory")));
 }
 
 // An answer past the bound is a failure, read no further than the bound.

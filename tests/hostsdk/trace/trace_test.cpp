@@ -91,6 +91,18 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
        "Proxy-Authorization: " + m + "\r\nX-Auth-Token: " + m + "\r\n\r\n"},
       {"GET /x?pagesize=1&token=abc HTTP/1.1\r\nHost: h\r\n",
        "GET /x?pagesize=1&token=" + m + " HTTP/1.1\r\nHost: h\r\n"},
+      // Numbers under a secret key, indented YAML keys and cookies.
+      {R"({"password": 12345,"pin_secret":[-1.5e3,true],"refresh_token_expiration":99})",
+       R"({"password":")" + m + R"(","pin_secret":[")" + m + R"(",")" + m + R"("],"refresh_token_expiration":99})"},
+      {"kafka:\n  password: hunter2\n  users:\n  - token: t1\n    name: n\n",
+       "kafka:\n  password: " + m + "\n  users:\n  - token: " + m + "\n    name: n\n"},
+      // JSON written into a string, and JSON as a form value.
+      {R"({"config":"{\"password\":\"x\",\"n\":1}","name":"n"})",
+       R"({"config":"{\"password\":\")" + m + R"(\",\"n\":1}","name":"n"})"},
+      {R"(sent data={"password":"x","n":1} token={abc})",
+       R"(sent data={"password":")" + m + R"(","n":1} token=)" + m},
+      {"HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; HttpOnly\r\nCookie: a=b\r\n\r\n",
+       "HTTP/1.1 200 OK\r\nSet-Cookie: " + m + "\r\nCookie: " + m + "\r\n\r\n"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);

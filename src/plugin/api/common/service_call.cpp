@@ -24,7 +24,10 @@ std::string HeaderText(const hostsdk::http::Header& header) {
     const bool secret = hostsdk::trace::IsSecretHeaderName(name);
     text += (first ? "" : " ") + name + ":[";
     for (size_t i = 0; i < values.size(); ++i) {
-      text += (i ? " " : "") + (secret ? std::string(hostsdk::trace::kPrivateDataHidden) : values[i]);
+      // Other values can carry a token too (a Location's query, a challenge).
+      // Appended: GCC 12 falsely warns (-Wstringop-overflow) on literal + temporary.
+      if (i > 0) text += ' ';
+      text.append(secret ? std::string(hostsdk::trace::kPrivateDataHidden) : MaskForLog(values[i]));
     }
     text += "]";
     first = false;
@@ -113,7 +116,9 @@ Expected<ServiceAnswer> ReadAnswer(Exchanged sent) {
 
 }  // namespace
 
-std::string MaskForLog(std::string_view text) { return hostsdk::trace::Sanitize(text); }
+// Masked, and shown as a trace shows it: a binary answer (a truststore) as
+// its size, control characters written visibly.
+std::string MaskForLog(std::string_view text) { return hostsdk::trace::ShowInTrace(hostsdk::trace::Sanitize(text)); }
 
 Error BodyEncodingFailure(const std::exception& failure) {
   lmlog::Errorf("Error : %s", std::string(failure.what()));

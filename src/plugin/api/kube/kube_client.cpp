@@ -1,8 +1,11 @@
 #include "plugin/api/kube/kube_client.h"
 
+#include <set>
+
 #include "hostsdk/http/curl_transport.h"
 #include "hostsdk/http/urlenc.h"
 #include "hostsdk/trace/transport.h"
+#include "plugin/api/exchange.h"
 
 namespace lumora::api::kube {
 namespace {
@@ -30,7 +33,15 @@ Error AnswerError(const http::Response& response) {
   return error;
 }
 
-std::string Escape(const std::string& segment) { return http::PathEscape(segment); }
+// One path segment whatever the name holds: "." and ".." are encoded too,
+// since the HTTP layer folds them, and a namespace ".." would list the
+// whole cluster.
+std::string Escape(const std::string& segment) { return PathSegment(segment); }
+
+int64_t& RequestTimeoutSeconds() {
+  static int64_t seconds = 0;
+  return seconds;
+}
 
 Expected<std::shared_ptr<const RestCore>> SharedCore() {
   // One configuration per run, read at the first client.
@@ -53,6 +64,19 @@ class TypedKubeClient final : public KubeClient {
 
 }  // namespace
 
+void SetRequestTimeout(int64_t seconds) { RequestTimeoutSeconds() = seconds; }
+
+bool ValidLabelValue(std::string_view value) {
+  if (value.empty()) return true;
+  if (value.size() > 63) return false;
+  auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  if (!alnum(value.front()) || !alnum(value.back())) return false;
+  for (char c : value) {
+    if (!alnum(c) && c != '-' && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
 RestCore::RestCore(RestConfig config) : config_(std::move(config)) {
   http::TransportOptions options;
   options.proxy_from_environment = true;
@@ -61,6 +85,7 @@ RestCore::RestCore(RestConfig config) : config_(std::move(config)) {
   options.client_cert_pem = config_.client_cert_pem;
   options.client_key_pem = config_.client_key_pem;
   client_.transport = hostsdk::trace::NewTraceLoggingTransport(http::NewTransport(options));
+  client_.timeout = std::chrono::seconds(RequestTimeoutSeconds());
 }
 
 Expected<nlohmann::json> RestCore::Get(const std::string& path, const std::string& query) const {
@@ -82,7 +107,14 @@ Expected<nlohmann::json> RestCore::Get(const std::string& path, const std::strin
 Expected<Objects> RestCore::List(const std::string& path, const std::string& label_selector) const {
   Objects items;
   std::string next;
+  std::set<std::string> seen;
   do {
+    if (!next.empty() && !seen.insert(next).second) {
+      return MakeError("the list at " + path + " stopped: the server gave the same continue token twice");
+    }
+    if (seen.size() >= kMaxListPages) {
+      return MakeError("the list at " + path + " stopped after " + std::to_string(kMaxListPages) + " pages");
+    }
     std::string query;
     if (!next.empty()) query = "continue=" + http::QueryEscape(next);
     if (!label_selector.empty()) {
@@ -95,6 +127,9 @@ Expected<Objects> RestCore::List(const std::string& path, const std::string& lab
       for (auto& item : *it) {
         if (item.is_object()) items.push_back(std::move(item));
       }
+    }
+    if (items.size() > kMaxListItems) {
+      return MakeError("the list at " + path + " stopped after " + std::to_string(kMaxListItems) + " items");
     }
     next = Field(*page, {"metadata", "continue"});
   } while (!next.empty());

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,20 @@ inline constexpr const char* kOperatorDomain = "lumora.norvane.com";
 
 using Objects = std::vector<nlohmann::json>;
 
+// Far beyond the namespaces, stateful sets, nodes or pods of any cluster the
+// plugin looks at; a server that pages on past them is not answering a list.
+inline constexpr size_t kMaxListPages = 1000;
+inline constexpr size_t kMaxListItems = 100000;
+
+// Whether `value` can stand as a label value in a selector: empty, or at
+// most 63 letters, digits, "-", "_" and ".", beginning and ending with a
+// letter or digit. Anything else (",", "!", "=", blanks) would add terms.
+bool ValidLabelValue(std::string_view value);
+
+// The host's time-out (seconds; 0: none) for every Kubernetes request of the
+// run, as every other request has it; set before the first client is made.
+void SetRequestTimeout(int64_t seconds);
+
 // What every client of this file shares: the server, the credentials and
 // the transport made from them.
 class RestCore {
@@ -34,7 +49,9 @@ class RestCore {
   // GET server + path (+ "?" + query); the decoded JSON body of a 2xx
   // answer, else the error as the server states it.
   Expected<nlohmann::json> Get(const std::string& path, const std::string& query = "") const;
-  // Every item of a list, following "continue" tokens.
+  // Every item of a list, following "continue" tokens; a failure when the
+  // server repeats a token or the list passes kMaxListPages pages or
+  // kMaxListItems items.
   Expected<Objects> List(const std::string& path, const std::string& label_selector) const;
   const RestConfig& config() const { return config_; }
 

@@ -7,6 +7,7 @@
 #include "hostsdk/authentication/iam_token_info.h"
 #include "hostsdk/configuration/config_paths.h"
 #include "util/files.h"
+#include "util/strings.h"
 
 namespace lumora::api::kube {
 namespace {
@@ -153,6 +154,11 @@ Expected<RestConfig> ParseRestConfig(const std::string& text, const std::string&
         config.token.pop_back();
       }
     }
+  }
+  // The token goes into the Authorization header; a line break in it would
+  // add headers of its own.
+  if (HasControlBytes(config.token)) {
+    return MakeError("invalid configuration: the token of user \"" + user_name + "\" holds a control character");
   }
   return config;
 }

@@ -200,12 +200,13 @@ Outcome RunSignClientAuthCSR(CommandEnv& env) {
 
   std::string csr;
   if (from_stdin) {
-    csr.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      return Fail(env, "SIGN_CSR_INFILE_READ_ERROR", {{"Filename", "Standard input"}, {"Error", "read error"}});
-    }
+    Expected<std::string> read = ReadBounded(std::cin);
+    if (!read) return Fail(env, "SIGN_CSR_INFILE_READ_ERROR", {{"Filename", "Standard input"}, {"Error", read.error().message}});
+    csr = std::move(read.value());
   } else {
-    Expected<std::string> read = ReadFile(in_path);
+    // A request is a small file: a device or a pipe named as one would be
+    // read without end.
+    Expected<std::string> read = ReadRegularFile(in_path);
     if (!read) return Fail(env, "SIGN_CSR_INFILE_READ_ERROR", {{"Filename", in_path}, {"Error", read.error().message}});
     csr = std::move(read.value());
   }

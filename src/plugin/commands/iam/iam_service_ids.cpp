@@ -14,6 +14,10 @@ using i18n::T;
 namespace terminal = hostsdk::terminal;
 
 constexpr int64_t kPageSize = 20;
+// A search by name reads on without asking while pages are full; 10000 ids
+// are far more than a team holds, and a service that fills every page ends
+// there instead of being asked for ever.
+constexpr int64_t kMaxSearchPages = 500;
 
 // A text value of the platform configuration; an error when it is there
 // but not a text.
@@ -133,6 +137,10 @@ Expected<std::vector<models::IAMServiceIDDetail>> IAMServiceIDsFindByName(const 
       if (id.Entity.Name == name) found.push_back(id);
     }
     if (static_cast<int64_t>(items.size()) != kPageSize) return found;
+    if (page == kMaxSearchPages) {
+      return MakeError("the search for service ID " + name + " stopped after " + std::to_string(kMaxSearchPages) +
+                       " full pages");
+    }
   }
 }
 

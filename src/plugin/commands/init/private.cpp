@@ -207,6 +207,8 @@ bool PrivateInit::FindReleases(const std::vector<std::string>& namespaces, std::
         r.name = kube::Label(sts, r.op ? "app.kubernetes.io/instance" : "release");
         r.ns = kube::Field(sts, {"metadata", "namespace"});
         if (r.ns.empty()) r.ns = ns;
+        // A name no label value can hold cannot be selected by again.
+        if (!kube::ValidLabelValue(r.name)) continue;
         const bool seen = std::any_of(found->begin(), found->end(),
                                       [&](const Release& o) { return o.name == r.name && o.ns == r.ns; });
         if (!seen) found->push_back(r);
@@ -280,6 +282,12 @@ Outcome PrivateInit::Run() {
 }
 
 std::optional<Installation> PrivateInit::Locate() {
+  // The release name goes into label selectors; one that is no label value
+  // ("rel,component!=kafka") would add selector terms of its own.
+  if (!kube::ValidLabelValue(config_.HelmRelease)) {
+    Fail(T("INIT_INVALID_HELM_RELEASE", {{"HelmRelease", config_.HelmRelease}}));
+    return std::nullopt;
+  }
   // 1. The platform's endpoint.
   if (!CheckPlatformEndpoint()) return std::nullopt;
 

@@ -15,6 +15,7 @@
 #include "plugin/commands/utils/trace.h"
 #include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
+#include "util/files.h"
 #include "util/rfc3339.h"
 
 namespace lumora::commands {
@@ -184,15 +185,16 @@ std::optional<models::NewSchema> ReadSchemaFile(CommandEnv& env) {
   std::error_code ec;
   const std::string path = std::filesystem::absolute(file, ec).string();
   lmlog::Infof("Absolute path to schema %s", path);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (ec || !in || !(text << in.rdbuf())) {
-    const std::string reason = ec ? ec.message() : std::strerror(errno);
-    Fail(env, "SCHEMA_BAD_ARG_FILE", {{"Error", "open " + path + ": " + reason}});
+  // A definition is a small file: a device or a pipe named as one would be
+  // read without end.
+  Expected<std::string> text = ec ? Expected<std::string>(MakeError("open " + path + ": " + ec.message()))
+                                  : ReadRegularFile(path);
+  if (!text) {
+    Fail(env, "SCHEMA_BAD_ARG_FILE", {{"Error", text.error().message}});
     return std::nullopt;
   }
-  lmlog::Infof("File contents : %s", text.str());
-  Expected<models::AvroSchemaDefinition> definition = models::DecodeText<models::AvroSchemaDefinition>(text.str());
+  lmlog::Infof("File contents : %s", *text);
+  Expected<models::AvroSchemaDefinition> definition = models::DecodeText<models::AvroSchemaDefinition>(*text);
   if (!definition) {
     Fail(env, "SCHEMA_BAD_ARG_FILE", {{"Error", definition.error().message}});
     return std::nullopt;
@@ -204,7 +206,7 @@ std::optional<models::NewSchema> ReadSchemaFile(CommandEnv& env) {
     return std::nullopt;
   }
   schema.Version = version;
-  schema.Definition = text.str();
+  schema.Definition = *text;
   return schema;
 }
 

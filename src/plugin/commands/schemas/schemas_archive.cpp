@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "plugin/api/exchange.h"
 #include "plugin/lmlog/lmlog.h"
 #include "plugin/models/wire_codec.h"
 
@@ -23,6 +24,8 @@ bool SafeEntryName(const std::string& name) {
   }
   return true;
 }
+
+std::string EntryFolder(const std::string& id) { return api::PathSegment(id); }
 
 void SchemaArchive::Close::operator()(struct zip* archive) const {
   if (archive != nullptr) zip_discard(archive);
@@ -80,6 +83,7 @@ std::optional<ArchiveProblem> SchemaArchive::Check() {
   }
 
   const std::string suffix = "/metadata.json";
+  uint64_t metadata_bytes = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* entry = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0);
     const std::string name = entry != nullptr ? entry : "";
@@ -87,6 +91,11 @@ std::optional<ArchiveProblem> SchemaArchive::Check() {
     std::optional<std::string> text = ReadEntry(i);
     if (!text) {
       return ArchiveProblem{"SCHEMAS_IMPORT_SCHEMA_INFO_READ_FAILED", {{"SchemaInfoPath", name}, {"Filename", label_}}};
+    }
+    metadata_bytes += text->size();
+    if (metadata_bytes > kMaxMetadataBytes) {
+      return ArchiveProblem{"SCHEMAS_IMPORT_METADATA_TOO_LARGE",
+                            {{"Filename", label_}, {"Limit", std::to_string(kMaxMetadataBytes)}}};
     }
     Expected<models::SchemaInfo> info = models::DecodeText<models::SchemaInfo>(*text);
     if (!info || info->ID.empty() || info->Name.empty()) {
@@ -125,7 +134,12 @@ std::optional<std::string> SchemaArchive::ReadEntry(int64_t index) const {
 
 std::optional<std::string> SchemaArchive::Definition(const std::string& id, int64_t version,
                                                      std::optional<ArchiveProblem>& problem) const {
-  const std::string name = id + "/" + std::to_string(version) + ".json";
+  // Beside the metadata the schema was read from, whatever its folder's name.
+  const std::string suffix = "metadata.json";
+  const auto schema = schemas_.find(id);
+  std::string folder = EntryFolder(id) + "/";
+  if (schema != schemas_.end()) folder = schema->second.entry.substr(0, schema->second.entry.size() - suffix.size());
+  const std::string name = folder + std::to_string(version) + ".json";
   const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
   std::optional<std::string> text;
   if (index >= 0) text = ReadEntry(index);

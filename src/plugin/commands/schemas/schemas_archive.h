@@ -22,6 +22,9 @@ namespace lumora::commands::schemas {
 // Metadata and Avro definitions are small; anything larger is not an export
 // of a registry.
 inline constexpr uint64_t kMaxEntryBytes = 8u << 20;
+// Every schema's metadata is held until the import ends; together they are
+// bounded too, so many entries just under the bound cannot fill the memory.
+inline constexpr uint64_t kMaxMetadataBytes = 32u << 20;
 
 // Why the archive cannot be used: a message id and its values.
 struct ArchiveProblem {
@@ -39,6 +42,12 @@ struct ArchiveSchema {
 // "\" or ":".
 bool SafeEntryName(const std::string& name);
 
+// The folder of one schema in an archive: its registry id as one path
+// segment, every byte but letters, digits and "-_.~" encoded as %XX and the
+// names "." and ".." as "%2E" and "%2E%2E", so an id can never climb out of
+// the folder the archive is unpacked in. Export writes it, import reads it.
+std::string EntryFolder(const std::string& id);
+
 class SchemaArchive {
  public:
   SchemaArchive();
@@ -55,7 +64,8 @@ class SchemaArchive {
   // The schemas by their archive id.
   const std::map<std::string, ArchiveSchema>& Schemas() const { return schemas_; }
 
-  // The definition of one version, "<id>/<version>.json"; nothing when it is
+  // The definition of one version, "<folder>/<version>.json" beside the
+  // schema's metadata; nothing when it is
   // missing or unreadable (`problem` says so), or empty.
   std::optional<std::string> Definition(const std::string& id, int64_t version,
                                         std::optional<ArchiveProblem>& problem) const;

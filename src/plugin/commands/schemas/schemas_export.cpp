@@ -16,6 +16,7 @@
 #include "plugin/api/exchange.h"
 #include "plugin/api/schemas/schemas.h"
 #include "plugin/commands/schemas/schemas.h"
+#include "plugin/commands/schemas/schemas_archive.h"
 #include "plugin/config/options.h"
 #include "plugin/lmlog/lmlog.h"
 
@@ -181,8 +182,9 @@ Outcome ExportSchema(CommandEnv& env, ExportRun& run, const models::SchemaListIt
                      const api::ServiceAnswer& answer, const models::SchemaInfo& info, InOrder& versions) {
   const std::string failed_schema = T("SCHEMAS_EXPORT_EXPORT_FAILED", {{"SchemaName", item.Name}});
   std::string failure;
-  if (zip_dir_add(run.archive, item.ID.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(run.archive);
-  if (failure.empty()) failure = AddEntry(run.archive, item.ID + "/metadata.json", answer.json.value_or(""));
+  const std::string folder = schemas::EntryFolder(item.ID);
+  if (zip_dir_add(run.archive, folder.c_str(), ZIP_FL_ENC_UTF_8) < 0) failure = zip_strerror(run.archive);
+  if (failure.empty()) failure = AddEntry(run.archive, folder + "/metadata.json", answer.json.value_or(""));
   if (!failure.empty()) {
     lmlog::Errorf("Failed to write %s to the zip file: %s", item.ID, failure);
     return Incomplete(env, run.path, T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", run.path}, {"Error", failure}}),
@@ -198,7 +200,7 @@ Outcome ExportSchema(CommandEnv& env, ExportRun& run, const models::SchemaListIt
                         CallFailure(schema.error(), schemas::ErrorCode(schema), item.Name, version.Name),
                         failed_version);
     }
-    failure = AddEntry(run.archive, item.ID + "/" + std::to_string(version.ID) + ".json", schema->Definition);
+    failure = AddEntry(run.archive, folder + "/" + std::to_string(version.ID) + ".json", schema->Definition);
     if (!failure.empty()) {
       return Incomplete(env, run.path, T("SCHEMAS_EXPORT_FILE_FAILURE", {{"Filename", run.path}, {"Error", failure}}),
                         failed_version);

@@ -13,6 +13,28 @@ std::string WithoutDashes(const std::string& word) {
   return start == std::string::npos ? "" : word.substr(start);
 }
 
+// Whether a name from the instance can go to the shell as one candidate:
+// the shell splits the list at blanks, and lists candidates on the terminal
+// as they are, so a blank would make two words and a control character (C0,
+// DEL, or C1 in UTF-8) would act on the terminal. Such a name is left out.
+bool InertCandidate(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c <= 0x20 || c == 0x7f) return false;
+    const bool c1 = c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9f &&
+                    static_cast<unsigned char>(name[i + 1]) >= 0x80;
+    if (c1) return false;
+  }
+  return !name.empty();
+}
+
+void WriteCandidates(const std::vector<std::string>& names, std::ostream& out) {
+  for (const std::string& name : names) {
+    if (InertCandidate(name)) out << name << ' ';
+  }
+  out.flush();
+}
+
 }  // namespace
 
 bool FlagMatches(std::string_view name, const OptionDef& option) {
@@ -61,15 +83,13 @@ Completion CompletionFor(const CommandEnv& env, const char* option) {
 void AutocompleteTopicNames(const api::APIClient& client, const std::string& word, std::ostream& out) {
   auto page = api::Topics(client, false, false, word + "*", 0);
   if (!page) return;
-  for (const std::string& name : models::Items(page->topics)) out << name << ' ';
-  out.flush();
+  WriteCandidates(models::Items(page->topics), out);
 }
 
 void AutocompleteGeoClusterNames(const api::APIClient& client, const std::string& /*word*/, std::ostream& out) {
   auto clusters = api::GeoClusters(client, false);
   if (!clusters) return;
-  for (const std::string& name : models::Items(clusters->value)) out << name << ' ';
-  out.flush();
+  WriteCandidates(models::Items(clusters->value), out);
 }
 
 }  // namespace lumora::commands

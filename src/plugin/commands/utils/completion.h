@@ -42,7 +42,9 @@ struct Completion {
 Completion CompletionFor(const CommandEnv& env, const char* option);
 
 // Writes each topic whose name matches `word` followed by "*", each with a
-// blank after it; writes nothing when the listing fails.
+// blank after it; writes nothing when the listing fails. A name holding a
+// blank or a control character is left out: the shell could not take it as
+// one inert word.
 void AutocompleteTopicNames(const api::APIClient& client, const std::string& word, std::ostream& out);
 // Every destination cluster, whatever the word; nothing when the listing
 // fails.

@@ -458,6 +458,7 @@ Outcome ZonesView::Run() {
 }  // namespace zones
 
 Outcome RunZones(CommandEnv& env) {
+  api::kube::SetRequestTimeout(env.context.HTTPTimeout());
   auto kube = api::kube::NewKubeClient();
   if (!kube) {
     return Fail(env, "INIT_KUBECTL_FAILURE", {{"Error", kube.error().message}, {"CLI", env.CLIName()}});
