@@ -58,9 +58,14 @@ std::vector<std::string> ClosestNames(std::string_view typed, const std::vector<
 
 std::string SimilarNamesText(const std::vector<std::string>& names, std::string_view kind) {
   if (names.empty()) return "";
-  const std::string id = "SIMILAR_" + std::string(kind) + (names.size() == 1 ? "" : "S");
-  std::string text = "\n" + i18n::T(id) + "\n";
-  for (const std::string& name : names) text += "\t" + name + "\n";
+  // Appended piece by piece: g++ 12 at -O3 takes `literal + temporary` for
+  // an oversized copy (-Wstringop-overflow).
+  std::string id = "SIMILAR_";
+  id.append(kind);
+  if (names.size() != 1) id += 'S';
+  std::string text = "\n";
+  text.append(i18n::T(id)).append("\n");
+  for (const std::string& name : names) text.append("\t").append(name).append("\n");
   return text;
 }
 

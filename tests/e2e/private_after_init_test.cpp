@@ -35,6 +35,9 @@ struct Step {
   Matcher<const std::string&> out = EndsWith("OK\n");
   std::string err{};
   bool first_requests = false;
+  // The first request (a listing) comes first; the reads it leads to are in
+  // flight together, so they arrive in any order.
+  bool listing_then_any_order = false;
 };
 
 std::vector<std::string> Requests(const nlohmann::json& journal) {
@@ -101,7 +104,13 @@ class PrivateAfterInitE2E : public SandboxSuite {
       EXPECT_THAT(r.stdout_text, s.out);
       std::vector<std::string> seen = Requests(Sandbox().Journal());
       if (s.first_requests && seen.size() > s.requests.size()) seen.resize(s.requests.size());
-      EXPECT_THAT(seen, ::testing::ElementsAreArray(s.requests));
+      if (s.listing_then_any_order && !seen.empty() && !s.requests.empty()) {
+        EXPECT_EQ(seen.front(), s.requests.front());
+        EXPECT_THAT(std::vector<std::string>(seen.begin() + 1, seen.end()),
+                    ::testing::UnorderedElementsAreArray(s.requests.begin() + 1, s.requests.end()));
+      } else {
+        EXPECT_THAT(seen, ::testing::ElementsAreArray(s.requests));
+      }
     }
   }
 
@@ -142,10 +151,11 @@ std::vector<Step> CommonSteps(const std::string& certificates) {
       {{"schema-add", "payment.avsc"}, {"GET /schemas/Payment", "POST /schemas"}},
       {{"schema", "Payment"}, {"GET /schemas/Payment"}},
       {{"schema-modify", "Payment", "--deprecate", "--force"}, {"PATCH /schemas/Payment"}},
-      {{"schemas-export", "--file", "schemas.zip"},
-       {"GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1", "GET /schemas/order",
+      {.args = {"schemas-export", "--file", "schemas.zip"},
+       .requests = {"GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1", "GET /schemas/order",
         "GET /schemas/order/versions/1", "GET /schemas/order/versions/2", "GET /schemas/payment",
-        "GET /schemas/payment/versions/1"}},
+        "GET /schemas/payment/versions/1"},
+       .listing_then_any_order = true},
       {{"schema-remove", "Payment", "--force"}, {"DELETE /schemas/Payment"}},
       {{"schemas-import", "schemas.zip", "--force"},
        {"GET /schemas", "GET /schemas/customer", "GET /schemas/order", "POST /schemas", "PATCH /schemas/payment"}},

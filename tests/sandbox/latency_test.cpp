@@ -16,7 +16,9 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 TEST(SandboxLatency, RequestsSentTogetherWaitOutTheDelayTogether) {
   constexpr int kRequests = 8;
-  constexpr int kLatencyMs = 50;
+  // Long beside what starting eight threads costs on a loaded machine, so
+  // only a delay taken under the lock (eight in a row) reaches the bound.
+  constexpr int kLatencyMs = 300;
   SandboxProcess sandbox({"--seed", "empty", "--auth", "none", "--latency", std::to_string(kLatencyMs)});
   ASSERT_TRUE(sandbox.Running());
   const std::string url = sandbox.BaseUrl() + "/admin/topics?mode=cli";
