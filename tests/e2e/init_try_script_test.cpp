@@ -10,13 +10,20 @@
 namespace lumora::testing {
 namespace {
 
-TEST(TryScript, TourRunsWithoutErrors) {
-  const std::string source = SourceDir();
-  TempHome home;
+// The script runs the build tree's binaries and keeps its scratch files in
+// the test's home.
+EnvVars TryEnv(const TempHome& home) {
   EnvVars env = home.Env();
   env["LUMORA_BIN"] = LumoraBin();
   env["LUMORA_SANDBOX_BIN"] = SandboxBin();
   env["TMPDIR"] = home.Dir();
+  return env;
+}
+
+TEST(TryScript, TourRunsWithoutErrors) {
+  const std::string source = SourceDir();
+  TempHome home;
+  EnvVars env = TryEnv(home);
   const RunResult r =
       RunProcess("/bin/bash", {source + "/scripts/try", "--no-setup", "--no-build", "--stop"}, env, "", 180);
   const std::string all = r.stdout_text + r.stderr_text;
@@ -34,10 +41,7 @@ TEST(TryScript, TourRunsWithoutErrors) {
 TEST(TryScript, PrivateTourWithCertificateChecksOn) {
   const std::string source = SourceDir();
   TempHome home;
-  EnvVars env = home.Env();
-  env["LUMORA_BIN"] = LumoraBin();
-  env["LUMORA_SANDBOX_BIN"] = SandboxBin();
-  env["TMPDIR"] = home.Dir();
+  EnvVars env = TryEnv(home);
   // Set as on a machine whose environment names the system's store: the
   // tour must not depend on either.
   env["SSL_CERT_FILE"] = "/etc/ssl/certs/ca-certificates.crt";

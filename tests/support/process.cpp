@@ -18,13 +18,6 @@
 namespace lumora::testing {
 namespace {
 
-std::vector<char*> CStrings(std::vector<std::string>& items) {
-  std::vector<char*> out;
-  for (auto& s : items) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -158,6 +151,13 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
     result.exit_status = WEXITSTATUS(status);
   }
   return result;
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& items) {
+  std::vector<char*> out;
+  for (auto& s : items) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
 }
 
 }  // namespace lumora::testing

@@ -33,4 +33,8 @@ RunResult RunProcess(const std::string& program, const std::vector<std::string>&
 // ASAN_OPTIONS/UBSAN_OPTIONS/LSAN_OPTIONS of this process.
 EnvVars BaseEnvironment();
 
+// argv/envp for execve: pointers into `items` (which must outlive them),
+// ending with a null pointer.
+std::vector<char*> CStrings(std::vector<std::string>& items);
+
 }  // namespace lumora::testing

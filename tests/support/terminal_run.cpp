@@ -16,13 +16,6 @@
 namespace lumora::testing {
 namespace {
 
-std::vector<char*> CStrings(std::vector<std::string>& items) {
-  std::vector<char*> out;
-  for (auto& s : items) out.push_back(s.data());
-  out.push_back(nullptr);
-  return out;
-}
-
 // Reads what `fd` has now; false once it is at its end or failed.
 bool Drain(int fd, std::string& into) {
   char buf[4096];

@@ -162,6 +162,19 @@ size_t BareWordEnd(std::string_view text, size_t i) {
   return end;
 }
 
+// A masked value in place of the one read: written as
+// "key":"[PRIVATE DATA HIDDEN]" however the pair was spaced when it follows
+// its own key (`after_key`; `key_end` is where that key ends in `out`).
+void AppendMaskedValue(std::string& out, bool after_key, size_t key_end) {
+  if (after_key && key_end <= out.size()) {
+    out.resize(key_end);
+    out += ':';
+  }
+  out += '"';
+  out += kPrivateDataHidden;
+  out += '"';
+}
+
 // One JSON value that opens at `at` ("{" or "["), copied to `out` with every
 // string under a secret key masked; returns the index after it. The scan
 // knows strings and escapes, so text inside a value (a lone ":", "secret=",
@@ -197,14 +210,7 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
         only_colon = true;
         top->expect_key = false;
       } else if (top != nullptr && (top->secret || (top->object && IsSecretKey(key)))) {
-        // Written as "key":"[PRIVATE DATA HIDDEN]" however the pair was spaced.
-        if (top->object && !top->secret && only_colon && key_end <= out.size()) {
-          out.resize(key_end);
-          out += ':';
-        }
-        out += '"';
-        out += kPrivateDataHidden;
-        out += '"';
+        AppendMaskedValue(out, top->object && !top->secret && only_colon, key_end);
         only_colon = false;
       } else {
         // A URL's query in a value; the rule stays inside the quotes. JSON
@@ -251,13 +257,7 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     // string there; an expiry time under a token's key is only a time.
     const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
     if (end > i && secret_word) {
-      if (top->object && !top->secret && only_colon && key_end <= out.size()) {
-        out.resize(key_end);
-        out += ':';
-      }
-      out += '"';
-      out += kPrivateDataHidden;
-      out += '"';
+      AppendMaskedValue(out, top->object && !top->secret && only_colon, key_end);
     } else {
       AppendFormMasked(out, text.substr(i, end - i));
     }
