@@ -42,7 +42,7 @@ src=$work/tree
 export CCACHE_DIR=$work/ccache
 unset CCACHE_DISABLE CCACHE_RECACHE
 
-cpp=src/plugin/commands/groups.cpp
+cpp=src/plugin/commands/groups/groups.cpp
 header=src/plugin/config/config.h
 
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -65,8 +65,6 @@ measure() {
   printf '%-40s %8.1f %9.1f %5s/%-5s %9s %7s\n' "$label" "$wall" \
     "$(awk "BEGIN { print $user + $sys }")" "$l0" "$l1" "$compiled" "$((h1 - h0))"
 }
-# would_compile DIR: the compile edges Ninja would run now.
-would_compile() { ninja -C "$1" -n | grep -c 'Building C' || true; }
 
 # The edits: a touch (time stamp only, as a checkout or a save without change
 # leaves it), a change to a function body's file, and a new Config member.
@@ -98,19 +96,16 @@ measure "ninja+ccache: clean build, warm cache" "$work/ninja-warm.log" cmake --b
 measure "ninja: nothing to do" "$work/ninja-noop.log" cmake --build "$nj" -j "$jobs"
 
 touch "$src/$cpp"
-echo "# touch $cpp: ninja would compile $(would_compile "$nj")"
 measure "ninja+ccache: touch $(basename "$cpp")" "$work/ninja-touch-cpp.log" cmake --build "$nj" -j "$jobs"
 edit_cpp 1
-echo "# edit $cpp: ninja would compile $(would_compile "$nj")"
 measure "ninja+ccache: edit $(basename "$cpp")" "$work/ninja-edit-cpp.log" cmake --build "$nj" -j "$jobs"
 
 touch "$src/$header"
-echo "# touch $header: ninja would compile $(would_compile "$nj")"
 measure "ninja+ccache: touch $(basename "$header")" "$work/ninja-touch-h.log" cmake --build "$nj" -j "$jobs"
-# Counted only: every object counted compiles for real, like the touch
-# without ccache above.
+# A dry run cannot count what an edit recompiles: the globbed source lists
+# make Ninja re-run CMake first. The new member's objects compile for real.
 add_member 1
-echo "# new Config member in $header: ninja would compile $(would_compile "$nj")"
+measure "ninja+ccache: new Config member" "$work/ninja-member.log" cmake --build "$nj" -j "$jobs"
 
 echo "# ccache of this run ($CCACHE_DIR):"
 ccache --show-stats | sed 's/^/#   /'

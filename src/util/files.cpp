@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -90,6 +91,69 @@ void ClearStaleTemporaries(const std::string& dir, const std::string& prefix) {
   closedir(d);
 }
 
+// The temporary file of the write in progress, for the signal handler: a
+// run stopped by Ctrl-C, a kill or a closed terminal while it writes
+// removes its temporary file (connector files hold a password) before it
+// ends as the signal says. Written with the signals blocked, read only in
+// the handler.
+char g_temporary[4096];
+struct sigaction g_before[3];
+constexpr int kStopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTemporaryAndStop(int signal_number) {
+  if (g_temporary[0] != '\0') unlink(g_temporary);
+  for (size_t i = 0; i < 3; ++i) {
+    if (kStopSignals[i] == signal_number) sigaction(signal_number, &g_before[i], nullptr);
+  }
+  raise(signal_number);
+}
+
+void BlockStopSignals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kStopSignals) sigaddset(&set, signal_number);
+  sigprocmask(how, &set, nullptr);
+}
+
+// Creates the temporary file from `tmpl` (mkstemp) and watches the stop
+// signals until it is renamed or removed. A signal the process ignores
+// (nohup's SIGHUP) stays ignored; a handler of the caller's own is left as
+// it is and the stale-file sweep stays the safety net.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string& tmpl) {
+    BlockStopSignals(SIG_BLOCK);
+    fd_ = mkstemp(tmpl.data());
+    if (fd_ >= 0 && tmpl.size() < sizeof g_temporary) {
+      std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
+      struct sigaction sa {};
+      sa.sa_handler = RemoveTemporaryAndStop;
+      sigemptyset(&sa.sa_mask);
+      for (size_t i = 0; i < 3; ++i) {
+        sigaction(kStopSignals[i], nullptr, &g_before[i]);
+        watched_[i] = g_before[i].sa_handler == SIG_DFL;
+        if (watched_[i]) sigaction(kStopSignals[i], &sa, nullptr);
+      }
+    }
+    BlockStopSignals(SIG_UNBLOCK);
+  }
+  ~TemporaryFile() {
+    BlockStopSignals(SIG_BLOCK);
+    g_temporary[0] = '\0';
+    for (size_t i = 0; i < 3; ++i) {
+      if (watched_[i]) sigaction(kStopSignals[i], &g_before[i], nullptr);
+    }
+    BlockStopSignals(SIG_UNBLOCK);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool watched_[3] = {false, false, false};
+};
+
 // The bytes go to a temporary file beside `path`, reach the disk, and are
 // renamed over it: readers see the old content or the new, never a part, and
 // a symbolic link at `path` is replaced rather than written through.
@@ -99,7 +163,8 @@ Status WriteAtomic(const std::string& path, std::string_view content, mode_t mod
   const std::string prefix = std::string(".").append(path, path.find_last_of('/') + 1).append(".tmp");
   ClearStaleTemporaries(dir, prefix);
   std::string tmpl = dir + "/" + prefix + "XXXXXX";
-  int fd = mkstemp(tmpl.data());
+  const TemporaryFile temporary(tmpl);
+  const int fd = temporary.fd();
   if (fd < 0) return Failure("open", path, errno, error_number);
   auto fail = [&](const char* op, int err) {
     close(fd);

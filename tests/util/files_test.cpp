@@ -1,6 +1,7 @@
 #include "util/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,32 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesOldFileIntact) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(dir_)) { (void)e; ++entries; }
   EXPECT_EQ(entries, 1) << "the temporary file must be removed";
+}
+
+// A run stopped by a signal while it writes removes its temporary file (a
+// connector file's holds a password) and still ends by that signal.
+TEST_F(FilesTest, WriteStoppedBySignalLeavesNoTemporaryFile) {
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+  const std::string path = dir_ + "/connector.json";
+  const std::string content(128 << 20, 'x');
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    (void)WriteFileAtomic(path, content);
+    _exit(0);
+  }
+  // The temporary file's creation starts the write: stop it there.
+  char events[4096];
+  ASSERT_GT(read(watch, events, sizeof events), 0);
+  kill(child, SIGTERM);
+  close(watch);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write finished before the signal; exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "the temporary file must be removed";
 }
 
 // What a write killed before its rename leaves behind is cleared by the next

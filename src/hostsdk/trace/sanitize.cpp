@@ -162,6 +162,35 @@ size_t BareWordEnd(std::string_view text, size_t i) {
   return end;
 }
 
+// Index after the word at `i`, where a word that opens with "'" is taken to
+// its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
+// and YAML flow maps write keys and values so. One that does not close on its
+// line, or holds a double quote or a bracket, is an apostrophe in plain text
+// and ends as any bare word.
+size_t WordEnd(std::string_view text, size_t i) {
+  if (text[i] == '\'') {
+    for (size_t j = i + 1; j < text.size(); ++j) {
+      const char c = text[j];
+      if (c == '\\') ++j;
+      else if (c == '\'') return j + 1;
+      else if (std::string_view("\"{}[]\n").find(c) != std::string_view::npos) break;
+    }
+  }
+  return BareWordEnd(text, i);
+}
+
+// Whether a ":" comes next, past white space: the word before it is a key.
+bool ColonFollows(std::string_view text, size_t at) {
+  while (at < text.size() && IsJsonSpace(text[at])) ++at;
+  return at < text.size() && text[at] == ':';
+}
+
+// The key a bare or single-quoted word names.
+std::string KeyOfWord(std::string_view word) {
+  if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
+  return Unescape(word);
+}
+
 // A masked value in place of the one read: written as
 // "key":"[PRIVATE DATA HIDDEN]" however the pair was spaced when it follows
 // its own key (`after_key`; `key_end` is where that key ends in `out`).
@@ -252,7 +281,17 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
       ++i;
       continue;
     }
-    const size_t end = BareWordEnd(text, i);
+    const size_t end = WordEnd(text, i);
+    if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
+      // A key written without double quotes ({password: x}, {'token': 'y'}).
+      AppendFormMasked(out, text.substr(i, end - i));
+      key = KeyOfWord(text.substr(i, end - i));
+      key_end = out.size();
+      only_colon = true;
+      top->expect_key = false;
+      i = end;
+      continue;
+    }
     // A number (or any bare word) under a secret key is as secret as a
     // string there; an expiry time under a token's key is only a time.
     const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));

@@ -13,7 +13,9 @@ inline constexpr const char* kPrivateDataHidden = "[PRIVATE DATA HIDDEN]";
 // - password, token, apikey, api_key, api-key, passcode and secret form or
 //   query parameters, outside JSON strings or within one string's content;
 // - every string or number under a JSON key that is secret (below), at any depth,
-//   however it is written (escapes, commas, white space around the colon);
+//   however it is written (escapes, commas, white space around the colon,
+//   keys unquoted or in single quotes as YAML flow maps and Python dicts
+//   write them);
 //   JSON is scanned for its keys, so nothing inside a value moves a key;
 // - any "Bearer <token>" credential.
 std::string Sanitize(std::string_view text);
