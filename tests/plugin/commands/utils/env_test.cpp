@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "hostsdk/plugin/plugin_context.h"
 #include "plugin/api/client.h"
+#include "plugin/commands/utils/help.h"
 #include "support/fake_command_line.h"
 #include "support/temp_home_test.h"
 
 namespace lumora::commands {
 namespace {
+
+std::string NoHelp(const CommandDef&) { return ""; }
+
+// A run can't be lent an empty layout for ShowHelp to call.
+static_assert(!std::is_convertible_v<std::nullptr_t, HelpLayout>);
 
 class NameArgumentTest : public testing::TempHomeTest {
  protected:
@@ -68,11 +76,36 @@ TEST_F(NameArgumentTest, EachRuleFindsTheNameWhereItsFamilyLooks) {
     auto ui = hostsdk::terminal::NewUI(in, out, err);
     const testing::FakeCommandLine line("x", c.options, c.args);
     Config config;
-    CommandEnv env{*ui, client, context, no_orvis, line, row, config, nullptr};
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config, NoHelp};
     EXPECT_EQ(RequireName(env, c.rule), c.name);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
   }
+}
+
+std::string NameAndUsage(const CommandDef& command) { return command.name + ": " + command.usage + "\n"; }
+
+using ShowHelpTest = NameArgumentTest;
+
+// The help of the running command follows a usage failure on standard
+// error, laid out by the layout the run was lent.
+TEST_F(ShowHelpTest, WritesTheLentLayoutToStandardError) {
+  UseConfigHome();
+  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
+  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
+  const std::optional<nlohmann::json> no_orvis;
+  CommandDef row;
+  row.name = "topic";
+  row.usage = "lm topic NAME";
+  std::istringstream in;
+  std::ostringstream out, err;
+  auto ui = hostsdk::terminal::NewUI(in, out, err);
+  const testing::FakeCommandLine line("topic", {});
+  Config config;
+  const CommandEnv env{*ui, client, context, no_orvis, line, row, config, NameAndUsage};
+  ShowHelp(env);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "topic: lm topic NAME\n");
 }
 
 }  // namespace
