@@ -228,7 +228,7 @@ Outcome RunSchemas(CommandEnv& env) {
   OpenCommand(env, {{opt::kJson, Bool(env.config.Json)}, {opt::kTrace, env.config.Trace}}, "schemas");
   lmlog::Infof("JSON output requested : %t", env.config.Json);
   auto answer = reg::List(env.client, "", "");
-  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer, api::EmptyBody::kEmptyRecord);
+  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer);
   if (!items) {
     env.ui.Failed(APIFailureText(items.error()));
     if (ErrorCode(items) == "404") env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
@@ -278,12 +278,12 @@ Outcome RunSchema(CommandEnv& env) {
     return Outcome::Done;
   }
   if (!config.Version.empty()) {
-    auto version = api::DecodeAnswer<models::Schema>(answer, api::EmptyBody::kEmptyRecord);
+    auto version = api::DecodeAnswer<models::Schema>(answer);
     if (!version) return Failed(env, APIFailureText(version.error()));
     env.ui.Print(version->Definition);
     return Outcome::Done;
   }
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
   if (!info) return Failed(env, APIFailureText(info.error()));
   ShowInfo(env, *info, models::Items(info->Versions));
   env.ui.Ok();
@@ -297,7 +297,7 @@ Outcome RunSchemaAdd(CommandEnv& env) {
   if (!exists) return Outcome::Failed;
   lmlog::Info(*exists ? "Updating existing schema" : "Creating new schema");
   auto answer = *exists ? reg::NewVersion(env.client, *schema, false) : reg::Create(env.client, *schema, false);
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
   if (!info) {
     std::string text = APIFailureText(info.error());
     if (ErrorCode(info) == "404") text += "\n" + T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema->Name}});
