@@ -41,7 +41,7 @@ AppResult RunCommandApplication(hostsdk::PluginContext& ctx, LumoraPlugin& plugi
   std::cout.flush();
   if (outcome.parse_error) return AppResult{true};
   if (outcome.status != 0 || !outcome.line) return AppResult{false, outcome.status};
-  const Outcome run = Dispatch(ctx, plugin, spec.name, spec.commands, *outcome.line, &app::CommandHelp);
+  const Outcome run = Dispatch(ctx, plugin, spec.name, spec.commands, *outcome.line, app::CommandHelp);
   return AppResult{false, run == Outcome::Failed ? 1 : 0};
 }
 

@@ -62,7 +62,7 @@ class DispatchTest : public testing::TempHomeTest {
     LumoraPlugin plugin;
     plugin.UI = hostsdk::terminal::NewUI(in_, out_, err_);
     const testing::FakeCommandLine line(row.name, {});
-    return lumora::Dispatch(context, plugin, "orbctl lumora", {row}, line, &NoHelp);
+    return lumora::Dispatch(context, plugin, "orbctl lumora", {row}, line, NoHelp);
   }
 
   static CommandDef Row(RunFunction run, unsigned setup) {

@@ -2,9 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <iterator>
 #include <mutex>
+#include <type_traits>
 
 namespace lumora::hostsdk::http::curlapi {
 namespace {
@@ -39,12 +38,17 @@ struct Api {
   curl_version_info_data* (*version_info)(CURLversion) = nullptr;
 };
 
-template <class F>
-bool Bind(void* lib, const char* name, F& out, std::string& error) {
-  out = reinterpret_cast<F>(dlsym(lib, name));
-  if (out == nullptr && error.empty()) error = std::string("libcurl lacks ") + name;
-  return out != nullptr;
-}
+// A function of libcurl as the pointer type it is assigned to; null when
+// the library lacks it.
+struct Symbol {
+  void* address = nullptr;
+
+  template <class F>
+    requires std::is_function_v<std::remove_pointer_t<F>>
+  operator F() const {  // NOLINT: implicit, so each member is bound by its own type
+    return reinterpret_cast<F>(address);
+  }
+};
 
 Api Load() {
   Api api;
@@ -61,27 +65,41 @@ Api Load() {
     api.error = std::string("cannot load libcurl: ") + (why ? why : "not found");
     return api;
   }
-  std::string& e = api.error;
-  // Each is bound whatever the one before gave; the error names the first
-  // function missing.
-  const bool bound[] = {
-      Bind(lib, "curl_global_init", api.global_init, e),   Bind(lib, "curl_easy_init", api.easy_init, e),
-      Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e), Bind(lib, "curl_easy_reset", api.easy_reset, e),
-      Bind(lib, "curl_easy_perform", api.easy_perform, e), Bind(lib, "curl_easy_strerror", api.easy_strerror, e),
-      Bind(lib, "curl_easy_setopt", api.easy_setopt, e),   Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e),
-      Bind(lib, "curl_slist_append", api.slist_append, e), Bind(lib, "curl_slist_free_all", api.slist_free_all, e),
-      Bind(lib, "curl_url", api.url, e),                   Bind(lib, "curl_url_cleanup", api.url_cleanup, e),
-      Bind(lib, "curl_url_set", api.url_set, e),           Bind(lib, "curl_url_strerror", api.url_strerror, e),
-      Bind(lib, "curl_multi_init", api.multi_init, e),     Bind(lib, "curl_multi_cleanup", api.multi_cleanup, e),
-      Bind(lib, "curl_multi_add_handle", api.multi_add_handle, e),
-      Bind(lib, "curl_multi_remove_handle", api.multi_remove_handle, e),
-      Bind(lib, "curl_multi_perform", api.multi_perform, e), Bind(lib, "curl_multi_poll", api.multi_poll, e),
-      Bind(lib, "curl_multi_info_read", api.multi_info_read, e),
-      Bind(lib, "curl_multi_strerror", api.multi_strerror, e), Bind(lib, "curl_share_init", api.share_init, e),
-      Bind(lib, "curl_share_setopt", api.share_setopt, e), Bind(lib, "curl_share_cleanup", api.share_cleanup, e),
-      Bind(lib, "curl_version_info", api.version_info, e)};
-  const bool ok = std::all_of(std::begin(bound), std::end(bound), [](bool b) { return b; });
-  if (!ok) return Api{e};
+  // All or none: a library that lacks one function gives none, and the
+  // error names the first one missing.
+  std::string missing;
+  const auto bind = [&](const char* name) {
+    void* address = dlsym(lib, name);
+    if (address == nullptr && missing.empty()) missing = name;
+    return Symbol{address};
+  };
+  api.global_init = bind("curl_global_init");
+  api.easy_init = bind("curl_easy_init");
+  api.easy_cleanup = bind("curl_easy_cleanup");
+  api.easy_reset = bind("curl_easy_reset");
+  api.easy_perform = bind("curl_easy_perform");
+  api.easy_strerror = bind("curl_easy_strerror");
+  api.easy_setopt = bind("curl_easy_setopt");
+  api.easy_getinfo = bind("curl_easy_getinfo");
+  api.slist_append = bind("curl_slist_append");
+  api.slist_free_all = bind("curl_slist_free_all");
+  api.url = bind("curl_url");
+  api.url_cleanup = bind("curl_url_cleanup");
+  api.url_set = bind("curl_url_set");
+  api.url_strerror = bind("curl_url_strerror");
+  api.multi_init = bind("curl_multi_init");
+  api.multi_cleanup = bind("curl_multi_cleanup");
+  api.multi_add_handle = bind("curl_multi_add_handle");
+  api.multi_remove_handle = bind("curl_multi_remove_handle");
+  api.multi_perform = bind("curl_multi_perform");
+  api.multi_poll = bind("curl_multi_poll");
+  api.multi_info_read = bind("curl_multi_info_read");
+  api.multi_strerror = bind("curl_multi_strerror");
+  api.share_init = bind("curl_share_init");
+  api.share_setopt = bind("curl_share_setopt");
+  api.share_cleanup = bind("curl_share_cleanup");
+  api.version_info = bind("curl_version_info");
+  if (!missing.empty()) return Api{"libcurl lacks " + missing};
   return api;
 }
 

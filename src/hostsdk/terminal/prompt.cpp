@@ -39,37 +39,43 @@ std::string_view SkipPlus(std::string_view s) {
 }
 
 template <class N>
-bool ParseWhole(std::string_view s, N& out) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 10);
-  return ec == std::errc() && end == s.data() + s.size();
+std::optional<N> ParseWhole(std::string_view s) {
+  if (s.empty()) return std::nullopt;
+  N value{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
-bool ParseSigned(std::string_view s, int64_t& out) {
+std::optional<int64_t> ParseSigned(std::string_view s) {
   std::string_view digits = SkipPlus(s);
-  if (digits.size() != s.size() && !digits.empty() && digits.front() == '-') return false;
-  return ParseWhole(digits, out);
+  if (digits.size() != s.size() && !digits.empty() && digits.front() == '-') return std::nullopt;
+  return ParseWhole<int64_t>(digits);
 }
 
-bool ParseFloat(std::string_view s, double& out) {
+std::optional<double> ParseFloat(std::string_view s) {
   std::string_view body = SkipPlus(s);
-  if (body.size() != s.size() && !body.empty() && body.front() == '-') return false;
-  if (body.empty()) return false;
-  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), out);
-  return ec == std::errc() && end == body.data() + body.size();
+  if (body.size() != s.size() && !body.empty() && body.front() == '-') return std::nullopt;
+  if (body.empty()) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+  return value;
 }
 
-Status ParseYesNo(const std::string& answer, bool& out) {
+std::optional<bool> ParseYesNo(const std::string& answer) {
   const std::string a = Lower(answer);
-  if (a == "y" || a == "yes") {
-    out = true;
-    return {};
-  }
-  if (a == "n" || a == "no") {
-    out = false;
-    return {};
-  }
-  return MakeInputError(InputError::kNotYesNo);
+  if (a == "y" || a == "yes") return true;
+  if (a == "n" || a == "no") return false;
+  return std::nullopt;
+}
+
+// Keeps an answer that converted; one that did not is the `refusal`.
+template <class V>
+Status Store(const std::optional<V>& value, V& destination, InputError refusal) {
+  if (!value) return MakeInputError(refusal);
+  destination = *value;
+  return {};
 }
 
 }  // namespace
@@ -113,39 +119,28 @@ Prompt::Prompt(std::string message, std::vector<std::string> choices, PromptOpti
 Status Prompt::Resolve(bool& destination) {
   if (!choices_.empty()) return Unsupported("*bool");
   return ResolvePlain(Target{true, destination, "", [&](const std::string& a) {
-                               return ParseYesNo(a, destination);
+                               return Store(ParseYesNo(a), destination, InputError::kNotYesNo);
                              }});
 }
 
 Status Prompt::Resolve(int64_t& destination) {
   if (!choices_.empty()) return Unsupported("*int64");
-  return ResolvePlain(Target{false, false, std::to_string(destination), [&](const std::string& a) -> Status {
-                               int64_t v = 0;
-                               if (!ParseSigned(a, v)) return MakeInputError(InputError::kNotNumber);
-                               destination = v;
-                               return {};
+  return ResolvePlain(Target{false, false, std::to_string(destination), [&](const std::string& a) {
+                               return Store(ParseSigned(a), destination, InputError::kNotNumber);
                              }});
 }
 
 Status Prompt::Resolve(uint64_t& destination) {
   if (!choices_.empty()) return Unsupported("*uint64");
-  return ResolvePlain(Target{false, false, std::to_string(destination), [&](const std::string& a) -> Status {
-                               uint64_t v = 0;
-                               if (!ParseWhole(std::string_view(a), v)) {
-                                 return MakeInputError(InputError::kNotNumber);
-                               }
-                               destination = v;
-                               return {};
+  return ResolvePlain(Target{false, false, std::to_string(destination), [&](const std::string& a) {
+                               return Store(ParseWhole<uint64_t>(a), destination, InputError::kNotNumber);
                              }});
 }
 
 Status Prompt::Resolve(double& destination) {
   if (!choices_.empty()) return Unsupported("*float64");
-  return ResolvePlain(Target{false, false, FormatFloat(destination), [&](const std::string& a) -> Status {
-                               double v = 0;
-                               if (!ParseFloat(a, v)) return MakeInputError(InputError::kNotFloat);
-                               destination = v;
-                               return {};
+  return ResolvePlain(Target{false, false, FormatFloat(destination), [&](const std::string& a) {
+                               return Store(ParseFloat(a), destination, InputError::kNotFloat);
                              }});
 }
 
@@ -225,13 +220,13 @@ Status Prompt::ResolveChoice(std::string& destination) {
     if (answer->empty()) {
       if (options_.Required) error = MakeInputError(InputError::kEmpty);
     } else {
-      int64_t n = 0;
-      if (!ParseSigned(*answer, n)) {
+      const std::optional<int64_t> n = ParseSigned(*answer);
+      if (!n) {
         error = MakeInputError(InputError::kNotNumber);
-      } else if (n < 1 || n > count) {
+      } else if (*n < 1 || *n > count) {
         error = MakeInputError(InputError::kOutOfRange);
       } else {
-        destination = choices_[static_cast<size_t>(n - 1)];
+        destination = choices_[static_cast<size_t>(*n - 1)];
       }
     }
     if (!error) return {};

@@ -89,7 +89,8 @@ Expected<models::Status> GetStatus(const APIClient& client) {
   if (!answer) return answer.error();
   if (!rest::IsSuccess(*answer)) return AnswerError(rest::ErrorResponse(*answer));
   // A health answer may say nothing; its status code speaks for it then.
-  Expected<models::Status> status = DecodeBody<models::Status>(AdminBody(answer->body), EmptyBody::kEmptyRecord);
+  const std::optional<std::string_view> body = AdminBody(answer->body);
+  Expected<models::Status> status = body ? DecodeBody<models::Status>(body) : models::Status{};
   if (status && status->Status.empty()) status->Status = std::to_string(answer->status_code);
   return status;
 }

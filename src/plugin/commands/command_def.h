@@ -38,7 +38,8 @@ struct CommandDef;
 
 // A command's help text as the command application lays it out; the
 // application lends its layout to the run, so commands need not depend on it.
-using HelpLayout = std::string (*)(const CommandDef& command);
+// A reference, so a run can't be handed an empty layout.
+using HelpLayout = std::string (&)(const CommandDef& command);
 
 enum class OptionKind { Bool, String, Int, List };
 

@@ -1,14 +1,16 @@
-// Reading a record out of an answer, and the one rule for an answer that
-// holds nothing.
+// Reading a record out of an answer, and the rule for an answer that holds
+// nothing. It goes by the service that answered, and is said here and in
+// DecodeAnswer (service_call.h), never at a call site:
 //
-// A record needs a body: an answer without one fails "empty response body".
-// Whether an answer has a body is said once, where it is read: an admin
-// answer of nothing but white space has none (AdminBody); a service answer
-// that carried no JSON document (empty, plain text or binary) has none
-// (ServiceAnswer::json). A body that is there is decoded as it stands.
+// - the admin API answers with the record asked for: an answer of nothing
+//   but white space has no body (AdminBody) and fails "empty response
+//   body" (DecodeBody). Its health check alone takes an empty answer, whose
+//   status code speaks for it (GetStatus).
+// - the other services (schema registry, Kafka users, IAM, certificates)
+//   may answer with nothing: an answer that carried no JSON document
+//   (empty, plain text or binary) is the empty record.
 //
-// A caller for whom an answer without a body is a valid, empty answer says
-// so where it decodes, with EmptyBody::kEmptyRecord: it gets T{} then.
+// A body that is there is decoded as it stands.
 #pragma once
 
 #include <optional>
@@ -19,17 +21,9 @@
 
 namespace lumora::api {
 
-enum class EmptyBody {
-  kFails,        // "empty response body": a record can't come from nothing
-  kEmptyRecord,  // T{}: said at the call site that nothing is a valid answer
-};
-
 template <class T>
-Expected<T> DecodeBody(std::optional<std::string_view> body, EmptyBody empty = EmptyBody::kFails) {
-  if (!body) {
-    if (empty == EmptyBody::kEmptyRecord) return T{};
-    return MakeError("empty response body");
-  }
+Expected<T> DecodeBody(std::optional<std::string_view> body) {
+  if (!body) return MakeError("empty response body");
   return models::DecodeText<T>(*body);
 }
 

@@ -45,13 +45,13 @@ std::vector<Expected<ServiceAnswer>> CallServiceTogether(const APIClient& client
 // not matter.
 Expected<NoAnswer> CallServiceWithoutAnswer(const APIClient& client, const hostsdk::rest::Request& request);
 
-// The JSON answer decoded as T; a failure passes through. An answer that
-// carried no JSON fails, unless the caller takes it as the empty record
-// (decode.h holds the rule).
+// The JSON answer decoded as T; a failure passes through, and an answer
+// that carried no JSON is the empty record (decode.h holds the rule).
 template <class T>
-Expected<T> DecodeAnswer(const Expected<ServiceAnswer>& answer, EmptyBody empty = EmptyBody::kFails) {
+Expected<T> DecodeAnswer(const Expected<ServiceAnswer>& answer) {
   if (!answer) return answer.error();
-  return DecodeBody<T>(answer->json, empty);
+  if (!answer->json) return T{};
+  return models::DecodeText<T>(*answer->json);
 }
 
 // The failure of a request body that cannot be encoded, logged; nothing is

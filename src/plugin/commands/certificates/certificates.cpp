@@ -213,8 +213,7 @@ Outcome RunSignClientAuthCSR(CommandEnv& env) {
   if (in_format == "der") csr = EncodePem("CERTIFICATE REQUEST", csr);
 
   auto signed_answer =
-      api::DecodeAnswer<models::SignCSRResponse>(api::certificates::Sign(env.client, endpoint, config.RestApiKey, csr),
-                                                 api::EmptyBody::kEmptyRecord);
+      api::DecodeAnswer<models::SignCSRResponse>(api::certificates::Sign(env.client, endpoint, config.RestApiKey, csr));
   if (!signed_answer) return Fail(env, "SIGN_CSR_API_ERROR", {{"Error", signed_answer.error().message}});
   std::string output = signed_answer->CertPem;
   if (out_format == "der") {

@@ -107,8 +107,7 @@ Outcome RunIAMServiceIDCreate(CommandEnv& env) {
 
   const std::string bound_to = ReleaseCRN(scope->cluster, config.Namespace, config.HelmRelease);
   auto created = api::DecodeAnswer<models::IAMServiceIDDetail>(
-      api::iam::CreateIAMServiceID(env.client, scope->endpoint, *name, config.Description, bound_to),
-      api::EmptyBody::kEmptyRecord);
+      api::iam::CreateIAMServiceID(env.client, scope->endpoint, *name, config.Description, bound_to));
   if (!created) {
     lmlog::Errorf("Error %s", created.error().message);
     return ReportAPIFailure(env, created.error());
@@ -132,8 +131,7 @@ Outcome RunIAMServiceIDCreate(CommandEnv& env) {
   }
 
   auto key = api::DecodeAnswer<models::IAMServiceAPIKeyDetail>(
-      api::iam::CreateIAMServiceAPIKey(env.client, scope->endpoint, *name, config.Description, created->Metadata.CRN),
-      api::EmptyBody::kEmptyRecord);
+      api::iam::CreateIAMServiceAPIKey(env.client, scope->endpoint, *name, config.Description, created->Metadata.CRN));
   if (!key) {
     lmlog::Errorf("Error %s", key.error().message);
     return ReportAPIFailure(env, key.error());
@@ -162,7 +160,7 @@ Outcome RunIAMAddReleaseToTeam(CommandEnv& env) {
   if (config.Team.empty()) return Fail(env, "IAM-ADD-RELEASE-TO-TEAM_ARG_TEAM_NAME_REQUIRED");
 
   auto teams = api::DecodeAnswer<models::List<models::IAMAddResourceToTeamGetTeamsResponseSpec>>(
-      api::iam::GetAllTeams(env.client, scope->endpoint, scope->access_token), api::EmptyBody::kEmptyRecord);
+      api::iam::GetAllTeams(env.client, scope->endpoint, scope->access_token));
   if (!teams) {
     lmlog::Errorf("Error %s", teams.error().message);
     env.ui.Print("Failure during getAllTeams");

@@ -108,7 +108,7 @@ std::optional<models::Kafkauser> CurrentUser(CommandEnv& env, const KafkaACLInfo
     Fail(env, "KAFKAUSER_USER_DOES_NOT_EXIST", {{"Kafkauser", info.Principal}});
     return std::nullopt;
   }
-  auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
+  auto user = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!user) {
     std::string meaning =
         T("KAFKAUSER_ERROR_CHECKING_FOR_EXISTING_USER", {{"Kafkauser", info.Principal}, {"Error", user.error().message}});
@@ -143,7 +143,7 @@ Outcome WriteACLs(CommandEnv& env, const KafkaACLInfo& info, const models::Kafka
     env.ui.Print(body.is_discarded() ? answer->json.value_or("") : body.dump());
     return Outcome::Done;
   }
-  const auto updated = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
+  const auto updated = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!updated) return ReportAPIFailure(env, updated.error());
   kafkausers::ShowUser(env, *updated, false);
   env.ui.Print("");

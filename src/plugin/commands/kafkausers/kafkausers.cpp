@@ -146,7 +146,7 @@ Outcome RunKafkaUsers(CommandEnv& env) {
     env.ui.Print(answer->json.value_or(""));
     return Outcome::Done;
   }
-  const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer, api::EmptyBody::kEmptyRecord);
+  const auto users = api::DecodeAnswer<models::List<models::KafkauserListItem>>(answer);
   if (!users) return ReportAPIFailure(env, users.error());
   const std::vector<models::KafkauserListItem>& items = models::Items(*users);
   if (items.empty()) {
@@ -178,7 +178,7 @@ Outcome RunKafkaUser(CommandEnv& env) {
     env.ui.Print(answer->json.value_or(""));
     return Outcome::Done;
   }
-  const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
+  const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Ok();
@@ -223,7 +223,7 @@ Outcome RunKafkaUserCreate(CommandEnv& env) {
     env.ui.Print(answer->json.value_or(""));
     return Outcome::Done;
   }
-  const auto user = api::DecodeAnswer<models::Kafkauser>(answer, api::EmptyBody::kEmptyRecord);
+  const auto user = api::DecodeAnswer<models::Kafkauser>(answer);
   if (!user) return ReportAPIFailure(env, user.error());
   ShowUser(env, *user, true);
   env.ui.Print("");

@@ -108,16 +108,15 @@ using schemas::StateLabel;
 const char* Bool(bool value) { return value ? "true" : "false"; }
 
 // The name of schema, schema-modify and schema-remove: --name, or else the
-// positional argument (schema takes the first of several, the others
-// exactly one).
-std::optional<std::string> SchemaName(CommandEnv& env, bool first_of_many) {
-  std::optional<std::string> name = RequireName(
-      env, {.missing_id = "SCHEMA_MISSING_ARG_NAME", .only_argument = !first_of_many, .option_is_final = true});
-  if (name && !env.line.IsSet(opt::kName)) {
-    lmlog::Infof("Single argument is treated as the schema name - using %s", *name);
-  }
-  return name;
-}
+// positional argument; schema takes the first of several, the others
+// exactly one.
+constexpr std::string_view kNameFromArgument = "Single argument is treated as the schema name - using %s";
+constexpr NameRule kFirstSchemaName{
+    .missing_id = "SCHEMA_MISSING_ARG_NAME", .option_is_final = true, .argument_log = kNameFromArgument};
+constexpr NameRule kOnlySchemaName{.missing_id = "SCHEMA_MISSING_ARG_NAME",
+                                   .only_argument = true,
+                                   .option_is_final = true,
+                                   .argument_log = kNameFromArgument};
 
 void ShowInfo(CommandEnv& env, const models::SchemaSummary& schema,
               const std::vector<models::SchemaVersion>& versions) {
@@ -229,7 +228,7 @@ Outcome RunSchemas(CommandEnv& env) {
   OpenCommand(env, {{opt::kJson, Bool(env.config.Json)}, {opt::kTrace, env.config.Trace}}, "schemas");
   lmlog::Infof("JSON output requested : %t", env.config.Json);
   auto answer = reg::List(env.client, "", "");
-  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer, api::EmptyBody::kEmptyRecord);
+  auto items = api::DecodeAnswer<std::vector<models::SchemaListItem>>(answer);
   if (!items) {
     env.ui.Failed(APIFailureText(items.error()));
     if (ErrorCode(items) == "404") env.ui.Print(T("SCHEMAS_NONE_AVAILABLE"));
@@ -264,7 +263,7 @@ Outcome RunSchema(CommandEnv& env) {
                {opt::kTrace, config.Trace}},
               "schema");
   lmlog::Infof("JSON output requested : %t", config.Json);
-  auto name = SchemaName(env, true);
+  auto name = RequireName(env, kFirstSchemaName);
   if (!name) return Outcome::Failed;
   auto answer = reg::List(env.client, *name, config.Version);
   if (!answer) {
@@ -279,12 +278,12 @@ Outcome RunSchema(CommandEnv& env) {
     return Outcome::Done;
   }
   if (!config.Version.empty()) {
-    auto version = api::DecodeAnswer<models::Schema>(answer, api::EmptyBody::kEmptyRecord);
+    auto version = api::DecodeAnswer<models::Schema>(answer);
     if (!version) return Failed(env, APIFailureText(version.error()));
     env.ui.Print(version->Definition);
     return Outcome::Done;
   }
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
   if (!info) return Failed(env, APIFailureText(info.error()));
   ShowInfo(env, *info, models::Items(info->Versions));
   env.ui.Ok();
@@ -298,7 +297,7 @@ Outcome RunSchemaAdd(CommandEnv& env) {
   if (!exists) return Outcome::Failed;
   lmlog::Info(*exists ? "Updating existing schema" : "Creating new schema");
   auto answer = *exists ? reg::NewVersion(env.client, *schema, false) : reg::Create(env.client, *schema, false);
-  auto info = api::DecodeAnswer<models::SchemaInfo>(answer, api::EmptyBody::kEmptyRecord);
+  auto info = api::DecodeAnswer<models::SchemaInfo>(answer);
   if (!info) {
     std::string text = APIFailureText(info.error());
     if (ErrorCode(info) == "404") text += "\n" + T("SCHEMA_ADD_NOT_FOUND", {{"Name", schema->Name}});
@@ -366,7 +365,7 @@ Outcome RunSchemaModify(CommandEnv& env) {
                {opt::kComment, config.Comment},
                {opt::kTrace, config.Trace}},
               "schema-modify");
-  auto name = SchemaName(env, false);
+  auto name = RequireName(env, kOnlySchemaName);
   if (!name) return Outcome::Failed;
   lmlog::Infof("Schema name to modify : %s", *name);
   if (line.IsSet(opt::kDeprecate) && line.IsSet(opt::kActivate)) {
@@ -420,7 +419,7 @@ Outcome RunSchemaRemove(CommandEnv& env) {
                {opt::kTrace, config.Trace},
                {opt::kForce, Bool(config.Force)}},
               "schema-remove");
-  auto name = SchemaName(env, false);
+  auto name = RequireName(env, kOnlySchemaName);
   if (!name) return Outcome::Failed;
   lmlog::Infof("Schema name to remove : %s", *name);
   // An empty or unnumbered version must not turn into removing the whole

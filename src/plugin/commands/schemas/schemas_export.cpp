@@ -192,7 +192,7 @@ Outcome ExportSchema(CommandEnv& env, ExportRun& run, const models::SchemaListIt
   }
   int64_t written = 0;
   for (const models::SchemaVersion& version : models::Items(info.Versions)) {
-    auto schema = api::DecodeAnswer<models::Schema>(versions.Next(), api::EmptyBody::kEmptyRecord);
+    auto schema = api::DecodeAnswer<models::Schema>(versions.Next());
     const std::string failed_version =
         T("SCHEMAS_EXPORT_EXPORT_VERSION_FAILED", {{"SchemaName", item.Name}, {"SchemaVersionName", version.Name}});
     if (!schema) {
@@ -226,7 +226,7 @@ Outcome ExportSchemas(CommandEnv& env, ExportRun& run, const std::vector<models:
   std::vector<Expected<models::SchemaInfo>> infos;
   std::vector<hostsdk::rest::Request> version_requests;
   for (size_t i = 0; i < items.size(); ++i) {
-    infos.push_back(api::DecodeAnswer<models::SchemaInfo>(answers[i], api::EmptyBody::kEmptyRecord));
+    infos.push_back(api::DecodeAnswer<models::SchemaInfo>(answers[i]));
     if (!infos.back()) break;  // the export ends there
     for (const models::SchemaVersion& version : models::Items(infos.back()->Versions)) {
       version_requests.push_back(reg::ListRequest(env.client, items[i].ID, std::to_string(version.ID)));
@@ -254,8 +254,7 @@ Outcome RunSchemasExport(CommandEnv& env) {
   const std::string path = ExportPath(env);
   if (path.empty()) return Outcome::Failed;
 
-  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env.client, "", ""),
-                                                                       api::EmptyBody::kEmptyRecord);
+  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env.client, "", ""));
   if (!listed) return Failed(env, CallFailure(listed.error(), schemas::ErrorCode(listed), "", ""));
   if (listed->empty()) {
     env.ui.Print(T("SCHEMAS_EXPORT_NO_SCHEMAS_TO_EXPORT"));

@@ -173,7 +173,7 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   std::vector<models::SchemaVersion> added;
   std::string registry_id = info.ID;
   if (registry.count(info.ID) > 0) {
-    auto current = api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""), api::EmptyBody::kEmptyRecord);
+    auto current = api::DecodeAnswer<models::SchemaInfo>(reg::List(env_.client, info.ID, ""));
     if (!current) return Failed(CallFailure(current.error(), schemas::ErrorCode(current), info.Name, ""));
     const Status3 target = StatusOf(info.Enabled, info.State);
     const Status3 now = StatusOf(current->Enabled, current->State);
@@ -208,7 +208,7 @@ void Importer::ImportSchema(const ArchiveSchema& schema,
   created.Version = first.Name;
   created.Definition = *definition;
   created.VersionID = first.ID;
-  auto answer = api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false), api::EmptyBody::kEmptyRecord);
+  auto answer = api::DecodeAnswer<models::SchemaInfo>(reg::Create(env_.client, created, false));
   if (!answer) return Failed(CallFailure(answer.error(), schemas::ErrorCode(answer), info.Name, ""));
   if (!answer->ID.empty()) registry_id = answer->ID;
   env_.ui.Print(T("SCHEMAS_IMPORT_NEW_SCHEMA_ADDED", {{"Schema", info.Name}, {"Version", first.Name}}));
@@ -234,8 +234,7 @@ Outcome Importer::Run() {
     return Outcome::Done;
   }
   env_.ui.Print(T("SCHEMAS_IMPORT_NUMBER_OF_SCHEMAS", {{"SchemasCount", std::to_string(schemas.size())}}));
-  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""),
-                                                                       api::EmptyBody::kEmptyRecord);
+  auto listed = api::DecodeAnswer<std::vector<models::SchemaListItem>>(reg::List(env_.client, "", ""));
   if (!listed) {
     env_.ui.Failed(CallFailure(listed.error(), schemas::ErrorCode(listed), "", "") + "\n" +
                    T("SCHEMAS_IMPORT_LISTING_SCHEMAS_FAILED"));

@@ -2,6 +2,7 @@
 
 #include "plugin/config/clouds.h"
 #include "plugin/config/options.h"
+#include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {
 
@@ -53,7 +54,10 @@ std::optional<std::string> RequireName(CommandEnv& env, const NameRule& rule) {
   if (!given || !rule.option_is_final) {
     const std::vector<std::string> args = env.line.Args();
     const bool present = rule.only_argument ? args.size() == 1 : !args.empty();
-    if (present && (rule.option_is_final || !args.front().empty())) return args.front();
+    if (present && (rule.option_is_final || !args.front().empty())) {
+      if (!rule.argument_log.empty()) lmlog::Infof(rule.argument_log, args.front());
+      return args.front();
+    }
   }
   Fail(env, rule.missing_id);
   return std::nullopt;

@@ -85,6 +85,9 @@ struct NameRule {
   // an empty positional argument is still taken as the name (the schema
   // commands).
   bool option_is_final = false;
+  // The diagnostic log's line, a format of the name, when the name is taken
+  // from a positional argument; nothing is logged when empty.
+  std::string_view argument_log{};
 };
 
 // `--name` when given and not empty, else a positional argument as `rule`

@@ -11,6 +11,7 @@
 #include "plugin/api/client.h"
 #include "plugin/api/client_helpers.h"
 #include "plugin/api/common/api_error.h"
+#include "plugin/api/common/decode.h"
 #include "plugin/api/common/link_header.h"
 #include "plugin/api/common/service_call.h"
 #include "plugin/i18n/i18n.h"
@@ -228,36 +229,38 @@ TEST_F(ApiCommon, DecodingTheAnswer) {
   const auto topic = DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(json));
   ASSERT_TRUE(topic) << topic.error().message;
   EXPECT_EQ(topic->Name, "orders");
-  const Expected<ServiceAnswer> empty(ServiceAnswer{});
-  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(empty).error().message, "empty response body");
-  EXPECT_EQ(DecodeAnswer<models::TopicDetail>(empty, EmptyBody::kEmptyRecord)->Name, "");
   ServiceAnswer broken;
   broken.json = "[1,";
-  EXPECT_FALSE(DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(broken), EmptyBody::kEmptyRecord));
+  EXPECT_FALSE(DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(broken)));
 }
 
-// The one rule for an answer without a body: it fails unless the caller
-// takes it as the empty record; a body that is there is decoded as it
-// stands, and an admin answer of white space has none.
-TEST(EmptyBodyRule, FailsUnlessTheCallerTakesTheEmptyRecord) {
+// The rule for an answer without a body goes by the service: the admin API's
+// fails, one of the other services is the empty record; a body that is there
+// is decoded as it stands, and an admin answer of white space has none.
+TEST(EmptyBodyRule, TheAdminAPIsFailsAServicesIsTheEmptyRecord) {
+  enum From { kAdmin, kService };
   struct Row {
     const char* title;
+    From from;
     std::optional<std::string_view> body;
-    EmptyBody empty;
     const char* name;   // the decoded name, or nullptr for a failure
     const char* error;  // a part of the failure's text
   };
   const Row rows[] = {
-      {"no body", std::nullopt, EmptyBody::kFails, nullptr, "empty response body"},
-      {"no body, taken as empty", std::nullopt, EmptyBody::kEmptyRecord, "", ""},
-      {"blank admin body", AdminBody(" \r\n\t"), EmptyBody::kFails, nullptr, "empty response body"},
-      {"blank admin body, taken as empty", AdminBody(" \n"), EmptyBody::kEmptyRecord, "", ""},
-      {"an admin body", AdminBody(R"( {"name":"t"})"), EmptyBody::kFails, "t", ""},
-      {"an empty JSON document is decoded", std::string_view(""), EmptyBody::kEmptyRecord, nullptr, "parse error"},
+      {"admin: no body", kAdmin, std::nullopt, nullptr, "empty response body"},
+      {"admin: a blank body", kAdmin, AdminBody(" \r\n\t"), nullptr, "empty response body"},
+      {"admin: a body", kAdmin, AdminBody(R"( {"name":"t"})"), "t", ""},
+      {"service: no JSON", kService, std::nullopt, "", ""},
+      {"service: JSON", kService, R"({"name":"s"})", "s", ""},
+      {"service: an empty JSON document is decoded", kService, std::string_view(""), nullptr, "parse error"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.title);
-    const Expected<models::TopicDetail> topic = DecodeBody<models::TopicDetail>(row.body, row.empty);
+    ServiceAnswer answer;
+    if (row.body) answer.json = std::string(*row.body);
+    const Expected<models::TopicDetail> topic = row.from == kAdmin
+                                                    ? DecodeBody<models::TopicDetail>(row.body)
+                                                    : DecodeAnswer<models::TopicDetail>(Expected<ServiceAnswer>(answer));
     ASSERT_EQ(topic.ok(), row.name != nullptr);
     if (topic) {
       EXPECT_EQ(topic->Name, row.name);

@@ -1,18 +1,28 @@
 #include "plugin/commands/utils/env.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "hostsdk/plugin/plugin_context.h"
 #include "plugin/api/client.h"
+#include "plugin/commands/utils/help.h"
+#include "plugin/lmlog/lmlog.h"
 #include "support/fake_command_line.h"
 #include "support/temp_home_test.h"
 
 namespace lumora::commands {
 namespace {
+
+std::string NoHelp(const CommandDef&) { return ""; }
+
+// A run can't be lent an empty layout for ShowHelp to call.
+static_assert(!std::is_convertible_v<std::nullptr_t, HelpLayout>);
 
 class NameArgumentTest : public testing::TempHomeTest {
  protected:
@@ -68,11 +78,84 @@ TEST_F(NameArgumentTest, EachRuleFindsTheNameWhereItsFamilyLooks) {
     auto ui = hostsdk::terminal::NewUI(in, out, err);
     const testing::FakeCommandLine line("x", c.options, c.args);
     Config config;
-    CommandEnv env{*ui, client, context, no_orvis, line, row, config, nullptr};
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config, NoHelp};
     EXPECT_EQ(RequireName(env, c.rule), c.name);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
   }
+}
+
+// The schema commands note in the diagnostic log when the name came from a
+// positional argument; a name from `--name` and a rule without a line log
+// nothing.
+TEST_F(NameArgumentTest, TheRulesLogLineMarksANameTakenFromAnArgument) {
+  const NameRule noted{.missing_id = "SCHEMA_MISSING_ARG_NAME", .option_is_final = true, .argument_log = "taken: <%s>"};
+  const NameRule silent{.missing_id = "TOPIC_ARG_NAME_REQUIRED"};
+  struct Case {
+    std::string title;
+    NameRule rule;
+    std::map<std::string, testing::FakeCommandLine::Value> options;
+    std::vector<std::string> args;
+    std::string logged;  // empty: no line at all
+  };
+  const Case cases[] = {
+      {"an argument", noted, {}, {"a", "b"}, "taken: <a>"},
+      {"an empty argument", noted, {}, {""}, "taken: <>"},
+      {"the option", noted, {{"name", std::string("opt")}}, {"a"}, ""},
+      {"no name", noted, {}, {}, ""},
+      {"a rule without a line", silent, {}, {"a"}, ""},
+  };
+  UseConfigHome();
+  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
+  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
+  const std::optional<nlohmann::json> no_orvis;
+  const CommandDef row;
+  const std::int32_t threshold = lmlog::Threshold();
+  lmlog::SetSeverity("info");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::istringstream in;
+    std::ostringstream out, err;
+    auto ui = hostsdk::terminal::NewUI(in, out, err);
+    const testing::FakeCommandLine line("x", c.options, c.args);
+    Config config;
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config, NoHelp};
+    ::testing::internal::CaptureStderr();  // where the diagnostic log writes
+    RequireName(env, c.rule);
+    lmlog::Flush();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    if (c.logged.empty()) {
+      EXPECT_EQ(log, "");
+    } else {
+      EXPECT_THAT(log, ::testing::HasSubstr(c.logged + "\n"));
+    }
+  }
+  lmlog::SetSeverity(std::to_string(threshold));
+}
+
+std::string NameAndUsage(const CommandDef& command) { return command.name + ": " + command.usage + "\n"; }
+
+using ShowHelpTest = NameArgumentTest;
+
+// The help of the running command follows a usage failure on standard
+// error, laid out by the layout the run was lent.
+TEST_F(ShowHelpTest, WritesTheLentLayoutToStandardError) {
+  UseConfigHome();
+  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
+  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
+  const std::optional<nlohmann::json> no_orvis;
+  CommandDef row;
+  row.name = "topic";
+  row.usage = "lm topic NAME";
+  std::istringstream in;
+  std::ostringstream out, err;
+  auto ui = hostsdk::terminal::NewUI(in, out, err);
+  const testing::FakeCommandLine line("topic", {});
+  Config config;
+  const CommandEnv env{*ui, client, context, no_orvis, line, row, config, NameAndUsage};
+  ShowHelp(env);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "topic: lm topic NAME\n");
 }
 
 }  // namespace
