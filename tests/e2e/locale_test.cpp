@@ -1,8 +1,10 @@
 // The user's language, end to end: the host's locale setting or the system
 // locale picks the plugin's and the host SDK's catalogues, and tables stay
 // aligned when their texts are double-width.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,6 +13,11 @@
 
 namespace lumora::testing {
 namespace {
+
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::Eq;
+using ::testing::StartsWith;
 
 // A catalogue text as the source tree holds it, so the expectations follow
 // the translators' wording instead of repeating it.
@@ -61,90 +68,94 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class LocaleE2E : public SandboxSuite {
- protected:
-  // A logged-in home whose host configuration names `locale` ("" for none).
-  void LogIn(TempHome& home, const std::string& locale) {
-    LogInPublic(home, Sandbox());
-    StoreSandboxEndpoints(home, Sandbox());
-    nlohmann::json config = home.ReadHostConfig();
-    config["Locale"] = locale;
-    WriteJsonFile(home.HostConfigPath(), config);
+// The line starting with `header` and the three rows under it start their
+// cells in the same terminal columns, though the header is wide text whose
+// bytes are three per column.
+MATCHER_P(AlignsThreeRowsUnder, header, "") {
+  const std::vector<std::string> lines = Lines(arg);
+  const auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(header, 0) == 0; });
+  if (lines.end() - at < 4) {
+    *result_listener << "has no header line with three rows under it";
+    return false;
   }
-};
+  if (DisplayWidth(*at) >= at->size()) {
+    *result_listener << "has a header of narrow text: " << *at;
+    return false;
+  }
+  const std::vector<size_t> starts = CellStarts(*at);
+  if (starts.size() != 4) {
+    *result_listener << "has a header of " << starts.size() << " cells: " << *at;
+    return false;
+  }
+  for (int row = 1; row <= 3; ++row) {
+    if (CellStarts(at[row]) != starts) {
+      *result_listener << "has a row out of line: " << at[row];
+      return false;
+    }
+  }
+  return true;
+}
+
+class LocaleE2E : public CaseSuite {};
 
 TEST_F(LocaleE2E, HostSettingGivesGermanPluginAndSdkTexts) {
-  Sandbox().Reset("empty", 2);
-  TempHome home;
-  LogIn(home, "de_DE");
-
-  RunResult listed = RunLumora({"topics"}, home.Env());
-  std::string header = Text("plugin", "de_DE", "TOPIC_NAME");
+  const std::string header = Text("plugin", "de_DE", "TOPIC_NAME");
   EXPECT_NE(header, Text("plugin", "en_US", "TOPIC_NAME"));
-  EXPECT_EQ(listed.stdout_text, header + "   \nbench-topic-00000   \nbench-topic-00001   \n" +
-                                    Text("sdk", "de_DE", "OK") + "\n");
-  EXPECT_EQ(listed.exit_status, 0);
-
-  RunResult missing = RunLumora({"topic", "absent"}, home.Env());
-  EXPECT_EQ(missing.stdout_text, "");
   EXPECT_EQ(Text("sdk", "de_DE", "FAILED"), "FEHLGESCHLAGEN");
-  std::string failure = Text("plugin", "de_DE", "API_REQUEST_FAILURE");
-  std::string first_line = failure.substr(0, failure.find('\n') + 1);
-  EXPECT_EQ(missing.stderr_text.rfind("FEHLGESCHLAGEN\n" + first_line, 0), 0u)
-      << missing.stderr_text;
-  EXPECT_EQ(missing.exit_status, 1);
+  const std::string failure = Text("plugin", "de_DE", "API_REQUEST_FAILURE");
+  const std::string first_line = failure.substr(0, failure.find('\n') + 1);
+  const nlohmann::json german = {{"Locale", "de_DE"}};
+  const E2ECase cases[] = {
+      {.title = "a listing", .args = {"topics"}, .setup = Seeded("empty", 2),
+       .out = header + "   \nbench-topic-00000   \nbench-topic-00001   \n" + Text("sdk", "de_DE", "OK") + "\n",
+       .requests = {"GET /admin/topics?mode=cli&page=1"}, .host = german},
+      // The incident id is new for every answer.
+      {.title = "a failure", .args = {"topic", "absent"}, .setup = Seeded("empty", 2), .status = 1,
+       .requests = {"GET /admin/topics/absent?mode=cli"},
+       .err_matches = AllOf(StartsWith("FEHLGESCHLAGEN\n" + first_line + "Fehlerantwort vom Server. Fehlercode: 40401. "
+                                       "Vorfalls-ID: "),
+                            EndsWith(". Topic 'absent' not found.\n\n")),
+       .host = german},
+  };
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(LocaleE2E, SystemLocaleChoosesTheCatalogueWithoutAHostSetting) {
-  Sandbox().Reset("empty", 1);
-  struct Case {
+  struct Speaks {
     std::string lang;
     std::string locale;  // the plugin catalogue that must speak
   };
-  const Case cases[] = {
+  const Speaks languages[] = {
       {"zh_TW.UTF-8", "zh_Hant"},
       {"zh_CN.UTF-8", "zh_Hans"},
       {"fr_CA.UTF-8", "en_US"},  // only a bare language falls back to a region
       {"ja", "ja_JP"},
       {"C", "en_US"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.lang);
-    TempHome home;
-    LogIn(home, "");
-    EnvVars env = home.Env();
-    env["LANG"] = c.lang;
-    RunResult r = RunLumora({"topics"}, env);
+  for (const Speaks& s : languages) {
     // The host has no setting, so the SDK's words stay English.
-    EXPECT_EQ(r.stdout_text,
-              Text("plugin", c.locale, "TOPIC_NAME") + "   \nbench-topic-00000   \nOK\n");
-    EXPECT_EQ(r.exit_status, 0);
+    Check({.title = s.lang, .args = {"topics"}, .setup = Seeded("empty", 1),
+           .out = Text("plugin", s.locale, "TOPIC_NAME") + "   \nbench-topic-00000   \nOK\n",
+           .requests = {"GET /admin/topics?mode=cli&page=1"}, .host = {{"Locale", ""}}, .env = {{"LANG", s.lang}}});
   }
 }
 
 TEST_F(LocaleE2E, JapaneseTablesAlignByDisplayWidth) {
-  Sandbox().Reset("empty");
-  Sandbox().CallAuthorized("POST", "/admin/topics", R"({"name":"orders","partition_count":3})");
-  TempHome home;
-  LogIn(home, "ja_JP");
-
-  RunResult r = RunLumora({"topic", "orders"}, home.Env());
-  ASSERT_EQ(r.exit_status, 0) << r.stderr_text;
-  std::vector<std::string> lines = Lines(r.stdout_text);
-  std::string header = Text("plugin", "ja_JP", "TOPIC_PARTITION_ID");
-  auto at = std::find_if(lines.begin(), lines.end(),
-                         [&](const std::string& l) { return l.rfind(header, 0) == 0; });
-  ASSERT_NE(at, lines.end()) << r.stdout_text;
-  // Wide text: the header has fewer terminal columns than bytes.
-  ASSERT_LT(DisplayWidth(*at), at->size()) << *at;
-
-  // The header and the three partition rows start their cells in the same
-  // terminal columns, though the header's bytes are three per column.
-  std::vector<size_t> starts = CellStarts(*at);
-  ASSERT_EQ(starts.size(), 4u) << *at;
-  for (int row = 1; row <= 3; ++row) {
-    EXPECT_EQ(CellStarts(at[row]), starts) << at[row];
-  }
+  Check({.title = "a topic's partitions", .args = {"topic", "orders"},
+         .setup = Called("POST", "/admin/topics", R"({"name":"orders","partition_count":3})"),
+         .requests = {"GET /admin/topics/orders?mode=cli"},
+         .out_matches = AllOf(Eq("トピック orders の詳細\n"
+                                 "トピック名   内部    パーティション数   レプリケーション係数   \n"
+                                 "orders       false   3                  3   \n\n"
+                                 "トピック orders のパーティションの詳細\n"
+                                 "パーティション ID   リーダー   レプリカ   同期済み   \n"
+                                 "0                   0          [0 1 2]    [0 1 2]   \n"
+                                 "1                   1          [1 2 0]    [1 2 0]   \n"
+                                 "2                   2          [2 0 1]    [2 0 1]   \n\n"
+                                 "トピック orders の構成パラメーターはありません\nOK\n"),
+                              AlignsThreeRowsUnder(Text("plugin", "ja_JP", "TOPIC_PARTITION_ID"))),
+         .host = {{"Locale", "ja_JP"}}});
 }
 
 }  // namespace

@@ -132,56 +132,50 @@ TEST(SendMetadataFlagsTest, ListsEveryOptionWithItsValueKind) {
   }
 }
 
-TEST(SendMetadataRequestTest, WithFurtherArgumentsItIsACommandLine) {
-  TempHome home;
-  home.WriteHostConfig(HostConfig{});
-  const RunResult r = RunLumora({"SendMetadata", "x"}, home.Env());
-  EXPECT_EQ(r.stdout_text.find("\"Namespaces\""), std::string::npos) << r.stdout_text;
-  EXPECT_EQ(r.exit_status, 3) << "no command of that name";
+// A home whose host configuration has only the login's defaults, no token
+// and no endpoints, and whose plugin was never initialised.
+E2ECase BareHome(E2ECase c) {
+  c.host = {{"IAMToken", ""}, {"IAMRefreshToken", ""}, {"IAMEndpoint", ""}, {"APIEndpoint", ""}};
+  c.files.emplace(".nvcloud/plugins/lumora/config.json", kUnset);
+  return c;
 }
 
-// A command that reported a failure through the UI must not end with 0,
-// or scripts driving the host CLI cannot tell it failed.
-TEST(CommandRunExitTest, AReportedFailureEndsWithStatusOne) {
-  TempHome home;
-  home.WriteHostConfig(HostConfig{});  // public cloud, never initialised
-  const RunResult r = RunLumora({"topics"}, home.Env());
-  EXPECT_NE(r.stderr_text.find("FAILED"), std::string::npos) << r.stderr_text;
-  EXPECT_NE(r.stderr_text.find("lm init"), std::string::npos) << r.stderr_text;
-  EXPECT_EQ(r.exit_status, 1);
-}
+const std::string kHostConfig = ".nvcloud/config.json";
+const std::string kCutShort = "{\"CloudName\": ";
 
-TEST(SendMetadataRequestTest, BrokenHostConfigurationIsAConfigurationError) {
-  struct Case {
-    std::string what;
-    std::vector<std::string> args;
+class SendMetadataRequestE2E : public CaseSuite {};
+
+TEST_F(SendMetadataRequestE2E, OtherRunsAreCommandLines) {
+  const E2ECase cases[] = {
+      BareHome({.title = "with further arguments it is a command line: no command of that name",
+                .args = {"SendMetadata", "x"}, .err = "No help topic for 'SendMetadata'\n", .status = 3}),
+      // A command that reported a failure through the UI must not end with
+      // 0, or scripts driving the host CLI cannot tell it failed.
+      BareHome({.title = "a reported failure ends with status 1", .args = {"topics"}, .err = "FAILED\nLumora plugin is not initialized with API URL. Run 'orbctl lm init' to initialize configuration "
+                                                                                             "settings.\n\n",
+                                                                                             .status = 1}),
   };
-  for (const Case& c : std::vector<Case>{{"metadata", {"SendMetadata"}}, {"command", {"topics"}}}) {
-    TempHome home;
-    home.WriteHostConfig({});
-    {
-      std::ofstream(home.HostConfigPath(), std::ios::trunc) << "{\"CloudName\": ";
-    }
-    const RunResult r = RunLumora(c.args, home.Env());
-    EXPECT_NE(r.exit_status, 0) << c.what;
-    EXPECT_EQ(r.stdout_text, "") << c.what;
-    EXPECT_EQ(r.stderr_text.rfind("configuration error: ", 0), 0u) << c.what << ": " << r.stderr_text;
-    // The host's file is left as it was.
-    std::ifstream in(home.HostConfigPath());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "{\"CloudName\": ") << c.what;
-  }
+  for (const E2ECase& c : cases) Check(c);
 }
 
-TEST(SendMetadataRequestTest, UnreadableHostConfigurationIsAConfigurationError) {
-  TempHome home;
-  home.WriteHostConfig({});
-  std::filesystem::remove(home.HostConfigPath());
-  std::filesystem::create_directory(home.HostConfigPath());
-  const RunResult r = RunLumora({"SendMetadata"}, home.Env());
-  EXPECT_NE(r.exit_status, 0);
-  EXPECT_EQ(r.stdout_text, "");
-  EXPECT_EQ(r.stderr_text.rfind("configuration error: ", 0), 0u) << r.stderr_text;
+// A host configuration cut short, or one that is a folder, is a
+// configuration error; the host's file is left as it was.
+TEST_F(SendMetadataRequestE2E, BrokenHostConfigurationIsAConfigurationError) {
+  const E2ECase cases[] = {
+      BareHome({.title = "metadata, cut short", .args = {"SendMetadata"}, .err = "configuration error: decode {home}/.nvcloud/config.json: [json.exception.parse_error.101] parse "
+                                                                                 "error at line 1, column 15: syntax error while parsing value - unexpected end of input; expected "
+                                                                                 "'[', '{', or a literal\n",
+                                                                                 .status = 2,
+                .files = {{kHostConfig, kCutShort}}, .files_after = {{kHostConfig, Holding(kCutShort)}}}),
+      BareHome({.title = "command, cut short", .args = {"topics"}, .err = "configuration error: decode {home}/.nvcloud/config.json: [json.exception.parse_error.101] parse "
+                                                                          "error at line 1, column 15: syntax error while parsing value - unexpected end of input; expected "
+                                                                          "'[', '{', or a literal\n", .status = 2,
+                .files = {{kHostConfig, kCutShort}}, .files_after = {{kHostConfig, Holding(kCutShort)}}}),
+      // The file goes first (paths in order), then a folder takes its name.
+      BareHome({.title = "metadata, a folder", .args = {"SendMetadata"}, .err = "configuration error: read {home}/.nvcloud/config.json: not a regular file\n", .status = 2,
+                .files = {{kHostConfig, kUnset}, {kHostConfig + "/inside", ""}}}),
+  };
+  for (const E2ECase& c : cases) Check(c);
 }
 
 }  // namespace

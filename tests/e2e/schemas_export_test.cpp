@@ -4,8 +4,8 @@
 // entries that claim a gigabyte, archives cut short.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -26,11 +26,6 @@ std::string ReadAll(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 uint32_t Crc32(const std::string& data) {
@@ -101,21 +96,43 @@ std::string PaymentMetadata(const std::string& second_version_name = "2.0.0") {
          second_version_name + R"(","date":"","state":{"state":"deprecated","comment":"old"},"enabled":true}]})";
 }
 
-class SchemasExportE2E : public SandboxSuite {
- protected:
-  static void SetUpTestSuite() { StartShared({"--seed", "empty"}); }
+// The registry of `seed` with its clock set, so new versions have one date.
+CaseSetup Clocked(const std::string& seed) {
+  return [seed](const SandboxProcess& sb) {
+    sb.Reset(seed);
+    sb.Call("POST", "/_sandbox/schemas/clock", R"({"now":"2022-01-02T03:04:05Z"})");
+  };
+}
 
+// The requests with the reads after the listing sorted: they are sent
+// together and reach the registry in any order.
+std::vector<std::string> ListingThenReads(const nlohmann::json& journal) {
+  std::vector<std::string> lines = JournalRequests(journal);
+  if (!lines.empty()) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+// A case on the private platform over the registry of `seed`. The pause
+// between changes is the registry's settling time; the sandbox needs none.
+E2ECase OnRegistry(E2ECase c, const std::string& seed = "demo") {
+  c.setup = c.setup ? Both(Clocked(seed), c.setup) : Clocked(seed);
+  c.cli = kPrivateCLI;
+  c.env.emplace("LUMORA_SCHEMA_IMPORT_PAUSE_MS", "0");
+  return c;
+}
+
+// Tests of several runs in a row, each meeting the registry the one before
+// left, use Run; single runs are cases.
+class SchemasExportE2E : public CaseSuite {
+ protected:
   void SetUp() override {
-    SandboxSuite::SetUp();
+    CaseSuite::SetUp();
     Reset("demo");
   }
 
   // The test's own calls go in as the public cloud; the runs as the private
   // platform.
-  void Reset(const std::string& seed) {
-    Sandbox().Reset(seed);
-    Sandbox().Call("POST", "/_sandbox/schemas/clock", R"({"now":"2022-01-02T03:04:05Z"})");
-  }
+  void Reset(const std::string& seed) { Clocked(seed)(Sandbox()); }
 
   RunResult Run(std::vector<std::string> args, const std::string& stdin_text = "") {
     TempHome home;
@@ -307,158 +324,103 @@ TEST_F(SchemasExportE2E, HostileArchivesAreRefusedBeforeAnythingIsSent) {
   ZipWriter huge;
   huge.Add("payment/metadata.json", PaymentMetadata());
   huge.Add("payment/4.json", std::string("\x03\x00", 2), 1u << 30, 8);
+  ZipWriter many;
+  // Metadata entries, each under the entry bound, are bounded together too:
+  // an archive of many could otherwise fill the memory.
+  const std::string pad(7u << 20, ' ');
+  for (const std::string folder : {"s0", "s1", "s2", "s3", "s4"}) many.Add(folder + "/metadata.json", PaymentMetadata() + pad);
   const std::string good = dir_.Dir() + "/good.zip";
   ASSERT_EQ(Run({"schemas-export", "-f", good}).exit_status, 0);
   const std::string whole = ReadAll(good);
 
-  const std::string climbing_path = Write("climbing.zip", climbing.Finish());
-  const std::string huge_path = Write("huge.zip", huge.Finish());
-  const std::string cut_path = Write("cut.zip", whole.substr(0, whole.size() / 2));
-  const std::string not_zip = Write("notes.zip", "these are not the schemas you are looking for\n");
-  struct Case {
-    std::string path, err;
-  } cases[] = {
-      {climbing_path, "Schemas zip file " + climbing_path +
-                          " holds an entry with an unsafe name: ../../payment/4.json. Nothing was imported"},
-      {huge_path,
-       "Entry payment/4.json in schemas zip file " + huge_path + " is larger than 8388608 bytes. Nothing was imported"},
-      {cut_path, "Unable to open schemas zip file " + cut_path},
-      {not_zip, "Unable to open schemas zip file " + not_zip},
-      {dir_.Dir() + "/none.zip", "Schemas zip file " + dir_.Dir() + "/none.zip not found"},
+  auto refused = [](const std::string& file, const std::string& bytes, const std::string& err) {
+    return OnRegistry({.title = file, .args = {"schemas-import", "{home}/" + file, "--modify-existing", "--force"},
+                   .err = Failed(err), .status = 1, .files = {{file, bytes}}});
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    RunResult r = Run({"schemas-import", c.path, "--modify-existing", "--force"});
-    EXPECT_EQ(r.stdout_text, "");
-    EXPECT_EQ(r.stderr_text, Failed(c.err));
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_THAT(Requests(), ElementsAre());
-  }
+  const E2ECase cases[] = {
+      refused("climbing.zip", climbing.Finish(),
+              "Schemas zip file {home}/climbing.zip holds an entry with an unsafe name: ../../payment/4.json. "
+              "Nothing was imported"),
+      refused("huge.zip", huge.Finish(),
+              "Entry payment/4.json in schemas zip file {home}/huge.zip is larger than 8388608 bytes. "
+              "Nothing was imported"),
+      refused("many.zip", many.Finish(),
+              "The metadata entries in schemas zip file {home}/many.zip are larger than 33554432 bytes together. "
+              "Nothing was imported"),
+      refused("cut.zip", whole.substr(0, whole.size() / 2), "Unable to open schemas zip file {home}/cut.zip"),
+      refused("notes.zip", "these are not the schemas you are looking for\n",
+              "Unable to open schemas zip file {home}/notes.zip"),
+      OnRegistry({.title = "none.zip", .args = {"schemas-import", "{home}/none.zip", "--modify-existing", "--force"},
+              .err = Failed("Schemas zip file {home}/none.zip not found"), .status = 1}),
+  };
+  for (const E2ECase& c : cases) Check(c);
 }
 
 TEST_F(SchemasExportE2E, ImportWithAMissingDefinitionIsNotASuccess) {
   ZipWriter zip;
   zip.Add("payment/metadata.json", PaymentMetadata());
   zip.Add("payment/4.json", kPaymentV1);
-  const std::string archive = Write("partial.zip", zip.Finish());
-  RunResult r = Run({"schemas-import", archive});
-  EXPECT_EQ(r.stdout_text,
-            "Schemas to import: 1\n\nAttempting to import schema Payment\n"
-            "Imported new schema Payment with version 1.0.0\n");
-  EXPECT_EQ(r.stderr_text, Failed("Unable to open file payment/7.json in " + archive));
-  EXPECT_EQ(r.exit_status, 1);
+  Check(OnRegistry({.title = "7.json is missing", .args = {"schemas-import", "{home}/partial.zip"},
+                .out = "Schemas to import: 1\n\nAttempting to import schema Payment\n"
+                       "Imported new schema Payment with version 1.0.0\n",
+                .err = Failed("Unable to open file payment/7.json in {home}/partial.zip"), .status = 1,
+                .requests = {"GET /schemas", "POST /schemas?verify=false {\"version\":\"1.0.0\",\"definition\":\"{\\\"type\\\":\\\"record\\\",\\\"name\\\":\\\"Payment\\\",\\\"fields\\\":[{\\\"name\\\":\\\"total\\\",\\\"type\\\":\\\"long\\\"}]}\",\"versionid\":4,\"name\":\"Payment\"}"}, .files = {{"partial.zip", zip.Finish()}}}));
 }
 
 TEST_F(SchemasExportE2E, AFailedExportLeavesTheOldArchiveAndReportsNoSuccess) {
-  const std::string path = Write("schemas.zip", "yesterday's backup");
-  FaultSpec f;
-  f.path = "/schemas/order/versions/2";
-  f.body = R"({"error_code":500,"message":"registry unavailable"})";
-  Sandbox().Fault(f);
-  RunResult r = Run({"schemas-export", "--file", path, "--force"});
-  EXPECT_EQ(r.stdout_text, "Schemas to export: 2\nExported 1 version from schema Customer\n");
-  EXPECT_EQ(r.stderr_text, Failed("Lumora API request failed:\nError response from server. Status code: 500. "
-                                  "registry unavailable\nUnable to export version 2.0.0 of schema Order\n"
-                                  "Not every schema could be exported, so " +
-                                  path + " was not written"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(ReadAll(path), "yesterday's backup");
+  Check(OnRegistry({.title = "a version cannot be read", .args = {"schemas-export", "--file", "{home}/schemas.zip", "--force"},
+                .setup = Faulted({.path = "/schemas/order/versions/2",
+                                  .body = R"({"error_code":500,"message":"registry unavailable"})"}),
+                .out = "Schemas to export: 2\nExported 1 version from schema Customer\n",
+                .err = Failed("Lumora API request failed:\nError response from server. Status code: 500. "
+                              "registry unavailable\nUnable to export version 2.0.0 of schema Order\n"
+                              "Not every schema could be exported, so {home}/schemas.zip was not written"),
+                .status = 1, .requests = {"GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1", "GET /schemas/order", "GET /schemas/order/versions/1", "GET /schemas/order/versions/2"}, .files = {{"schemas.zip", "yesterday's backup"}},
+                .files_after = {{"schemas.zip", Holding("yesterday's backup")}}, .journal_lines = ListingThenReads}));
 }
 
 TEST_F(SchemasExportE2E, ExportChoosesItsFileCarefully) {
-  const std::string existing = Write("existing.zip", "keep me");
-  RunResult refused = Run({"schemas-export", "--file", existing}, "maybe\nn\n");
-  EXPECT_EQ(refused.stdout_text, "The file " + existing +
-                                     " already exists. Do you wish to overwrite the file? [y/n]> maybe\n"
-                                     "Invalid response. Response may only be 'y' or 'n'\n"
-                                     "The file " +
-                                     existing + " already exists. Do you wish to overwrite the file? [y/n]> n\n");
-  EXPECT_EQ(refused.stderr_text, Failed("Exported schemas will not be stored in file " + existing));
-  EXPECT_EQ(refused.exit_status, 1);
-  EXPECT_EQ(ReadAll(existing), "keep me");
-  EXPECT_THAT(Requests(), ElementsAre());
-
-  RunResult directory = Run({"schemas-export", "--file", dir_.Dir()});
-  EXPECT_EQ(directory.stderr_text, Failed("An existing directory has been passed as a file name: " + dir_.Dir()));
-  EXPECT_EQ(directory.exit_status, 1);
-
-  // Without --file the archive is schemas.zip in the current directory.
-  TempHome home;
-  LogInPrivate(home, Sandbox());
-  StoreSandboxEndpoints(home, Sandbox());
-  std::string env_line;
-  for (const auto& [k, v] : home.Env()) env_line += k + "='" + v + "' ";
-  const std::string cd = "cd '" + dir_.Dir() + "' && env " + env_line + "'" + LumoraBin() + "' schemas-export";
-  Sandbox().Settings({{"auth", "private"}});
-  RunResult in_cwd = RunProcess("/bin/sh", {"-c", cd}, {});
-  Sandbox().Settings({{"auth", "public"}});
-  EXPECT_EQ(in_cwd.stdout_text,
-            kDemoExport + "Exported schemas successfully written to " + dir_.Dir() + "/schemas.zip\nOK\n");
-  EXPECT_EQ(in_cwd.exit_status, 0);
-  struct stat st {};
-  ASSERT_EQ(::stat((dir_.Dir() + "/schemas.zip").c_str(), &st), 0);
-
-  Reset("empty");
-  const std::string fresh = dir_.Dir() + "/fresh.zip";
-  RunResult empty = Run({"schemas-export", "-f", fresh});
-  EXPECT_EQ(empty.stdout_text, "No schemas to export\nOK\n");
-  EXPECT_FALSE(Exists(fresh));
+  const std::string overwrite = "The file {home}/existing.zip already exists. Do you wish to overwrite the file? [y/n]> ";
+  const E2ECase cases[] = {
+      OnRegistry({.title = "an existing file is kept unless the user agrees",
+                  .args = {"schemas-export", "--file", "{home}/existing.zip"}, .stdin_text = "maybe\nn\n",
+                  .out = overwrite + "maybe\nInvalid response. Response may only be 'y' or 'n'\n" + overwrite + "n\n",
+                  .err = Failed("Exported schemas will not be stored in file {home}/existing.zip"), .status = 1,
+                  .files = {{"existing.zip", "keep me"}}, .files_after = {{"existing.zip", Holding("keep me")}}}),
+      OnRegistry({.title = "a folder is no file name", .args = {"schemas-export", "--file", "{home}/folder"},
+                  .err = Failed("An existing directory has been passed as a file name: {home}/folder"), .status = 1,
+                  .files = {{"folder/kept", ""}}}),
+      // Without --file the archive is schemas.zip in the current directory.
+      OnRegistry({.title = "schemas.zip in the current folder", .args = {"schemas-export"},
+                  .out = kDemoExport + "Exported schemas successfully written to {home}/work/schemas.zip\nOK\n",
+                  .requests = {"GET /schemas", "GET /schemas/customer", "GET /schemas/customer/versions/1",
+                               "GET /schemas/order", "GET /schemas/order/versions/1", "GET /schemas/order/versions/2"},
+                  .cwd = "work", .files_after = {{"work/schemas.zip", Written()}}, .journal_lines = ListingThenReads}),
+      OnRegistry({.title = "an empty registry writes no archive", .args = {"schemas-export", "-f", "{home}/fresh.zip"},
+                  .out = "No schemas to export\nOK\n", .requests = {"GET /schemas"},
+                  .files_after = {{"fresh.zip", Absent()}}},
+                 "empty"),
+  };
+  for (const E2ECase& c : cases) Check(c);
 }
 
 // A registry without the schema listing does not have these commands.
 TEST_F(SchemasExportE2E, ARegistryWithoutTheListingSaysTheCommandIsNotSupported) {
   ZipWriter zip;
   zip.Add("payment/metadata.json", PaymentMetadata());
-  const std::string archive = Write("payment.zip", zip.Finish());
+  const CaseSetup no_listing = Faulted({.path = "/schemas", .status = 404, .body = R"({"error_code":404,"message":"Not found"})"});
   const std::string not_found = "Lumora API request failed:\nError response from server. Status code: 404. Not found\n";
-  struct Case {
-    std::vector<std::string> args;
-    std::string out, err;
-  } cases[] = {
-      {{"schemas-export", "-f", dir_.Dir() + "/out.zip"},
-       "",
-       not_found + "The schemas-export command is not supported in this version of Lumora."},
-      {{"schemas-import", archive},
-       "Schemas to import: 1\n",
-       not_found + "The schemas-import command is not supported in this version of Lumora.\n"
-                   "Unable to retrieve schemas list from the registry. Schema imports canceled"},
+  const E2ECase cases[] = {
+      OnRegistry({.title = "export", .args = {"schemas-export", "-f", "{home}/out.zip"}, .setup = no_listing,
+              .err = Failed(not_found + "The schemas-export command is not supported in this version of Lumora."),
+              .status = 1, .requests = {"GET /schemas"}, .files_after = {{"out.zip", Absent()}}}),
+      OnRegistry({.title = "import", .args = {"schemas-import", "{home}/payment.zip"}, .setup = no_listing,
+              .out = "Schemas to import: 1\n",
+              .err = Failed(not_found + "The schemas-import command is not supported in this version of Lumora.\n"
+                                        "Unable to retrieve schemas list from the registry. Schema imports canceled"),
+              .status = 1, .requests = {"GET /schemas"}, .files = {{"payment.zip", zip.Finish()}}}),
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0]);
-    FaultSpec f;
-    f.path = "/schemas";
-    f.status = 404;
-    f.body = R"({"error_code":404,"message":"Not found"})";
-    Sandbox().Fault(f);
-    RunResult r = Run(c.args);
-    EXPECT_EQ(r.stdout_text, c.out);
-    EXPECT_EQ(r.stderr_text, Failed(c.err));
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_THAT(Requests(), ElementsAre("GET /schemas"));
-    EXPECT_FALSE(Exists(dir_.Dir() + "/out.zip"));
-    Sandbox().ClearFaults();
-  }
-}
-
-}  // namespace
-}  // namespace lumora::testing
-
-namespace lumora::testing {
-namespace {
-
-// Metadata entries, each under the entry bound, are bounded together too:
-// an archive of many could otherwise fill the memory. Nothing is sent.
-TEST_F(SchemasExportE2E, MetadataEntriesAreBoundedTogether) {
-  ZipWriter many;
-  const std::string pad(7u << 20, ' ');
-  for (const std::string folder : {"s0", "s1", "s2", "s3", "s4"}) many.Add(folder + "/metadata.json", PaymentMetadata() + pad);
-  const std::string path = Write("many.zip", many.Finish());
-  RunResult r = Run({"schemas-import", path, "--modify-existing", "--force"});
-  EXPECT_EQ(r.stdout_text, "");
-  EXPECT_EQ(r.stderr_text, Failed("The metadata entries in schemas zip file " + path +
-                                  " are larger than 33554432 bytes together. Nothing was imported"));
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_THAT(Requests(), ElementsAre());
+  for (const E2ECase& c : cases) Check(c);
 }
 
 // Registry ids become one folder name each, with "/" and ".." encoded, so

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/paths.h"
 #include "support/run_lumora.h"
 #include "support/terminal_run.h"
 #include "support/temp_home.h"
@@ -51,17 +52,31 @@ namespace {
 
 // The values of the placeholders a case may name.
 struct Places {
-  std::string home, base, host, token;
+  std::string home, base, host, token, refresh;
 };
 
-std::string Fill(std::string text, const Places& p) {
-  const std::pair<std::string_view, const std::string&> names[] = {
-      {"{home}", p.home}, {"{base}", p.base}, {"{host}", p.host}, {"{token}", p.token}};
-  for (const auto& [from, to] : names) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-      text.replace(at, from.size(), to);
-    }
+std::string Replaced(std::string text, std::string_view from, const std::string& to) {
+  if (from.empty()) return text;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
   }
+  return text;
+}
+
+std::string Fill(std::string text, const Places& p) {
+  const std::pair<std::string_view, const std::string&> names[] = {{"{home}", p.home},   {"{base}", p.base},
+                                                                   {"{host}", p.host},   {"{token}", p.token},
+                                                                   {"{refresh}", p.refresh}};
+  for (const auto& [from, to] : names) text = Replaced(std::move(text), from, to);
+  return text;
+}
+
+// A text a matcher reads: the home and the tokens, which the matcher was
+// written without, turned back into their placeholders.
+std::string Unfill(std::string text, const Places& p) {
+  const std::pair<const std::string&, std::string> names[] = {
+      {p.home, "{home}"}, {p.token, "{token}"}, {p.refresh, "{refresh}"}};
+  for (const auto& [from, to] : names) text = Replaced(std::move(text), from, to);
   return text;
 }
 
@@ -77,6 +92,7 @@ E2ECase Filled(E2ECase c, const Places& p) {
   for (std::string& request : c.requests) request = Fill(request, p);
   c.store = FillJson(c.store, p);
   c.stored = FillJson(c.stored, p);
+  c.host = FillJson(c.host, p);
   for (auto& [path, text] : c.files) text = Fill(text, p);
   for (auto& [name, value] : c.env) value = Fill(value, p);
   return c;
@@ -88,6 +104,58 @@ std::optional<std::string> FileText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The case's home as the run finds it: host keys, store and files over the
+// login, the home's environment with the case's variables over it.
+EnvVars LayDown(const TempHome& home, const E2ECase& c) {
+  if (!c.host.is_null()) {
+    nlohmann::json host = home.ReadHostConfig();
+    host.update(c.host);
+    WriteJsonFile(home.HostConfigPath(), host);
+  }
+  if (!c.store.is_null()) {
+    nlohmann::json store = home.ReadPluginStore();
+    store.update(c.store);
+    WriteJsonFile(home.PluginStorePath(), store);
+  }
+  for (const auto& [path, text] : c.files) {
+    const std::filesystem::path file = home.Dir() + "/" + path;
+    if (text == kUnset) {
+      std::filesystem::remove(file);
+      continue;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  EnvVars env = home.Env();
+  for (const auto& [name, value] : c.env) {
+    if (value == kUnset) {
+      env.erase(name);
+    } else {
+      env[name] = value;
+    }
+  }
+  return env;
+}
+
+RunResult RunCase(const TempHome& home, const E2ECase& c, const EnvVars& env) {
+  if (c.terminal) {
+    const TerminalRun t = RunLumoraOnTerminal(c.args, env, c.stdin_text);
+    RunResult r;
+    r.stdout_text = t.screen;
+    r.stderr_text = t.err;
+    r.exit_status = t.exit_status;
+    return r;
+  }
+  std::string cwd;
+  if (!c.cwd.empty()) {
+    cwd = home.Dir() + "/" + c.cwd;
+    std::filesystem::create_directories(cwd);
+  }
+  RunResult r = RunProcess(LumoraBin(), c.args, env, c.stdin_text, 60, c.max_rss_kb, cwd);
+  EXPECT_FALSE(r.over_memory) << "resident set passed " << c.max_rss_kb << " kB";
+  return r;
 }
 
 }  // namespace
@@ -108,55 +176,29 @@ void CheckCase(SandboxProcess& sandbox, const E2ECase& given) {
   sandbox.Settings({{"auth", given.cli == kPrivateCLI ? "private" : "public"}});
   sandbox.ClearJournal();
   TempHome home;
-  const IssuedToken token = given.cli == kPrivateCLI ? LogInPrivate(home, sandbox) : LogInPublic(home, sandbox);
+  const IssuedToken token = given.cli == kPrivateCLI ? LogInPrivate(home, sandbox)
+                                                     : LogInPublic(home, sandbox, given.token_lifetime);
   StoreSandboxEndpoints(home, sandbox);
   const std::string base = sandbox.BaseUrl();
-  const E2ECase c = Filled(given, {home.Dir(), base, base.substr(base.find("://") + 3), token.access_token});
-  if (!c.store.is_null()) {
-    nlohmann::json store = home.ReadPluginStore();
-    store.update(c.store);
-    home.WritePluginStore(store);
-  }
-  for (const auto& [path, text] : c.files) {
-    const std::filesystem::path file = home.Dir() + "/" + path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-  EnvVars env = home.Env();
-  for (const auto& [name, value] : c.env) {
-    if (value == kUnset) {
-      env.erase(name);
-    } else {
-      env[name] = value;
-    }
-  }
-  std::string cwd;
-  if (!c.cwd.empty()) {
-    cwd = home.Dir() + "/" + c.cwd;
-    std::filesystem::create_directories(cwd);
-  }
-  RunResult r;
-  if (c.terminal) {
-    const TerminalRun t = RunLumoraOnTerminal(c.args, env, c.stdin_text);
-    r.stdout_text = t.screen;
-    r.stderr_text = t.err;
-    r.exit_status = t.exit_status;
-  } else {
-    r = RunLumora(c.args, env, c.stdin_text, cwd);
-  }
-  if (c.out_matches) {
-    // The matcher was written before the home existed.
-    const std::string& dir = home.Dir();
-    for (size_t at = r.stdout_text.find(dir); at != std::string::npos; at = r.stdout_text.find(dir, at + 6)) {
-      r.stdout_text.replace(at, dir.size(), "{home}");
-    }
-  }
+  const Places places{home.Dir(), base, base.substr(base.find("://") + 3), token.access_token, token.refresh_token};
+  const E2ECase c = Filled(given, places);
+  const EnvVars env = LayDown(home, c);
+  std::map<std::string, std::optional<std::string>> kept;
+  for (const std::string& path : c.files_kept) kept[path] = FileText(home.Dir() + "/" + path);
+  RunResult r = RunCase(home, c, env);
+  if (c.out_matches) r.stdout_text = Unfill(r.stdout_text, places);
+  if (c.err_matches) r.stderr_text = Unfill(r.stderr_text, places);
   ExpectOutcome(c, r, sandbox.Journal());
   if (!c.stored.is_null()) {
     EXPECT_EQ(home.ReadPluginStore(), c.stored);
   }
   for (const auto& [path, matcher] : c.files_after) {
-    EXPECT_THAT(FileText(home.Dir() + "/" + path), matcher) << path;
+    std::optional<std::string> text = FileText(home.Dir() + "/" + path);
+    if (text) text = Unfill(*text, places);
+    EXPECT_THAT(text, matcher) << path;
+  }
+  for (const auto& [path, before] : kept) {
+    EXPECT_EQ(FileText(home.Dir() + "/" + path), before) << path << " changed";
   }
 }
 
@@ -166,7 +208,11 @@ void ExpectOutcome(const E2ECase& c, const RunResult& r, const nlohmann::json& j
   } else {
     EXPECT_EQ(r.stdout_text, c.out);
   }
-  EXPECT_EQ(r.stderr_text, c.err);
+  if (c.err_matches) {
+    EXPECT_THAT(r.stderr_text, *c.err_matches);
+  } else {
+    EXPECT_EQ(r.stderr_text, c.err);
+  }
   EXPECT_EQ(r.exit_status, c.status);
   EXPECT_THAT(c.journal_lines ? c.journal_lines(journal) : JournalRequests(journal),
               ::testing::ElementsAreArray(c.requests));

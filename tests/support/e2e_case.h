@@ -15,8 +15,11 @@
 // A case can run from a folder of its home, lay files down first, add
 // environment variables and check the plugin's store and files afterwards.
 // Texts of a case may name "{home}" (the case's home directory), "{base}"
-// (the sandbox's URL), "{host}" (its host and port) and "{token}" (the access
-// token the case logged in with); the runner fills them in.
+// (the sandbox's URL), "{host}" (its host and port), "{token}" (the access
+// token the case logged in with) and "{refresh}" (its refresh token); the
+// runner fills them in. Texts checked by a matcher (out_matches, err_matches,
+// files_after) show the home and the two tokens the other way round, as
+// "{home}", "{token}" and "{refresh}", so a matcher can name them.
 #pragma once
 
 #include <functional>
@@ -62,13 +65,23 @@ struct E2ECase {
   nlohmann::json store = nullptr;
   // For output that differs per run (a freshly issued key): standard output
   // is checked with this matcher instead of being compared with `out`.
-  // It sees the home directory written as "{home}".
   std::optional<::testing::Matcher<const std::string&>> out_matches{};
+  // The same for standard error instead of `err` (a trace, whose times and
+  // ids differ per run).
+  std::optional<::testing::Matcher<const std::string&>> err_matches{};
   // The folder lumora is started in, relative to the home (created first);
   // empty: the test's own working directory.
   std::string cwd{};
-  // Files laid down before the run: path relative to the home, then text.
+  // Files laid down before the run, in path order: path relative to the
+  // home, then text; a file given as kUnset is removed (the plugin store of
+  // a home never initialised).
   std::map<std::string, std::string> files{};
+  // Keys merged into the host configuration after the login ("Locale",
+  // "HTTPTimeout", "APIEndpoint", "IAMToken", ...).
+  nlohmann::json host = nullptr;
+  // Seconds the public login's access token stays valid; negative: it has
+  // expired, so the run refreshes it first.
+  long long token_lifetime = 3600;
   // Variables over the home's environment; one given as kUnset is left out.
   EnvVars env{};
   // The whole plugin store after the run; null: not checked.
@@ -76,11 +89,17 @@ struct E2ECase {
   // Files checked after the run, by path relative to the home (see Written,
   // Holding, Absent).
   std::map<std::string, ::testing::Matcher<const std::optional<std::string>&>> files_after{};
+  // Files, relative to the home, that must hold after the run what they held
+  // just before it (a login a failed refresh must not touch).
+  std::vector<std::string> files_kept{};
   // How the journal is read into `requests`; empty: JournalRequests.
   std::function<std::vector<std::string>(const nlohmann::json& journal)> journal_lines{};
   // Standard input and output on a pseudo-terminal (standard error stays a
   // pipe): `stdin_text` is typed there and `out` is what the terminal shows.
   bool terminal = false;
+  // When set, the run is killed once its resident set passes this many kB,
+  // and the case fails: for answers that once took endless memory.
+  long max_rss_kb = 0;
 };
 
 // What a file left after the run holds: anything, exactly `text`, or the
@@ -109,8 +128,8 @@ CaseSetup Both(CaseSetup first, CaseSetup second);
 
 // Runs the case: resets the sandbox to "empty", applies the setup, clears
 // the journal, logs in a fresh home for the case's CLI with the sandbox's
-// endpoints stored, lays the case's files down, runs lumora and checks
-// everything the case states.
+// endpoints stored, merges the case's host keys and store, lays the case's
+// files down, runs lumora and checks everything the case states.
 void CheckCase(SandboxProcess& sandbox, const E2ECase& c);
 
 // Checks a finished run against what the case states about its output:

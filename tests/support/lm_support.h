@@ -51,6 +51,9 @@
 // Cases (support/e2e_case.h)
 //   class FooE2E : public CaseSuite {};    // shared sandbox, Check(E2ECase)
 //   E2ECase{title, args, stdin, setup, out, err, status, requests, cli}
+//   and by name: store, out_matches, err_matches, cwd, files (kUnset
+//   removes), host (keys over the host configuration), token_lifetime,
+//   env, stored, files_after, files_kept, journal_lines, terminal, max_rss_kb
 //   setups: Seeded("demo"), Called("POST", "/admin/topics", body), Both(a, b)
 //   JournalRequests(sb.Journal())  // "METHOD path?query body" lines
 //
