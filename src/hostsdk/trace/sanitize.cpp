@@ -297,6 +297,17 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
     if (end > i && secret_word) {
       AppendMaskedValue(out, top->object && !top->secret && only_colon, key_end);
+      if (top->object && top->expect_key) {
+        // Masked, a word in a key's place is a quoted string there, which
+        // the next pass reads as the key: read it so now, so masking the
+        // masked text again changes nothing.
+        key = kPrivateDataHidden;
+        key_end = out.size();
+        only_colon = true;
+        top->expect_key = false;
+        i = end;
+        continue;
+      }
     } else {
       AppendFormMasked(out, text.substr(i, end - i));
     }
