@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "hostsdk/terminal/controls.h"
@@ -204,6 +205,88 @@ void AppendMaskedValue(std::string& out, bool after_key, size_t key_end) {
   out += '"';
 }
 
+struct Frame {
+  bool object;
+  bool secret;      // every string inside is masked
+  bool expect_key;  // in an object: the next string is a key
+  bool words;       // every bare word (number) inside is masked too: the
+                    // value opened right after a secret key's colon
+};
+
+// The last key read and what has come since.
+struct KeySeen {
+  std::string key;
+  size_t end = std::string::npos;  // in `out`, after the key
+  bool only_colon = false;         // nothing but ":" and spaces since
+
+  // `name` was read as the key of `top`, written up to the end of `out`.
+  void Take(std::string name, const std::string& out, Frame& top) {
+    key = std::move(name);
+    end = out.size();
+    only_colon = true;
+    top.expect_key = false;
+  }
+  // A value under a secret key: masked after the key, however spaced.
+  void AppendMasked(std::string& out, const Frame& top) const {
+    AppendMaskedValue(out, top.object && !top.secret && only_colon, end);
+  }
+};
+
+// The string that opens at `i` (a quote) in `top`: a key, a masked value or
+// a value whose content is masked by the form rule; returns its end.
+size_t MaskString(std::string_view text, size_t i, Frame* top, KeySeen& seen, std::string& out) {
+  const size_t end = StringEnd(text, i);
+  const std::string_view raw = text.substr(i, end - i);
+  const bool closed = raw.size() >= 2 && raw.back() == '"';
+  const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
+  if (top != nullptr && top->object && top->expect_key) {
+    out.append(raw);
+    seen.Take(Unescape(content), out, *top);
+    return end;
+  }
+  if (top != nullptr && (top->secret || (top->object && IsSecretKey(seen.key)))) {
+    seen.AppendMasked(out, *top);
+  } else {
+    // A URL's query in a value; the rule stays inside the quotes. JSON
+    // held in the string is masked by its own keys.
+    out += '"';
+    AppendStringContentMasked(out, content);
+    if (closed) out += '"';
+  }
+  seen.only_colon = false;
+  return end;
+}
+
+// The bare or single-quoted word at `i` in `top`; returns its end.
+size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std::string& out) {
+  const size_t end = WordEnd(text, i);
+  const std::string_view word = text.substr(i, end - i);
+  if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
+    // A key written without double quotes ({password: x}, {'token': 'y'}).
+    AppendFormMasked(out, word);
+    seen.Take(KeyOfWord(word), out, *top);
+    return end;
+  }
+  // A number (or any bare word) under a secret key is as secret as a
+  // string there; an expiry time under a token's key is only a time.
+  const bool secret_word =
+      top != nullptr && (top->words || (top->object && seen.only_colon && SecretWordKey(seen.key)));
+  if (end > i && secret_word) {
+    seen.AppendMasked(out, *top);
+    if (top->object && top->expect_key) {
+      // Masked, a word in a key's place is a quoted string there, which the
+      // next pass reads as the key: read it so now, so masking the masked
+      // text again changes nothing.
+      seen.Take(kPrivateDataHidden, out, *top);
+      return end;
+    }
+  } else {
+    AppendFormMasked(out, word);
+  }
+  seen.only_colon = false;
+  return end;
+}
+
 // One JSON value that opens at `at` ("{" or "["), copied to `out` with every
 // string under a secret key masked; returns the index after it. The scan
 // knows strings and escapes, so text inside a value (a lone ":", "secret=",
@@ -212,107 +295,40 @@ void AppendMaskedValue(std::string& out, bool after_key, size_t key_end) {
 // string that never closes is masked to its end when it is secret, and
 // a value under a secret key is masked whole, strings nested in it too.
 size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
-  struct Frame {
-    bool object;
-    bool secret;      // every string inside is masked
-    bool expect_key;  // in an object: the next string is a key
-    bool words;       // every bare word (number) inside is masked too: the
-                      // value opened right after a secret key's colon
-  };
   std::vector<Frame> stack;
-  std::string key;
-  size_t key_end = std::string::npos;  // in `out`, after the last key
-  bool only_colon = false;             // nothing but ":" and spaces since that key
+  KeySeen seen;
   size_t i = at;
   while (i < text.size()) {
     const char c = text[i];
     Frame* top = stack.empty() ? nullptr : &stack.back();
     if (c == '"') {
-      const size_t end = StringEnd(text, i);
-      const std::string_view raw = text.substr(i, end - i);
-      const bool closed = raw.size() >= 2 && raw.back() == '"';
-      const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
-      if (top != nullptr && top->object && top->expect_key) {
-        key = Unescape(content);
-        out.append(raw);
-        key_end = out.size();
-        only_colon = true;
-        top->expect_key = false;
-      } else if (top != nullptr && (top->secret || (top->object && IsSecretKey(key)))) {
-        AppendMaskedValue(out, top->object && !top->secret && only_colon, key_end);
-        only_colon = false;
-      } else {
-        // A URL's query in a value; the rule stays inside the quotes. JSON
-        // held in the string is masked by its own keys.
-        out += '"';
-        AppendStringContentMasked(out, content);
-        if (closed) out += '"';
-        only_colon = false;
-      }
-      i = end;
-      continue;
-    }
-    if (c == '{' || c == '[') {
-      const bool secret = top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(key)));
-      const bool words = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
+      i = MaskString(text, i, top, seen, out);
+    } else if (c == '{' || c == '[') {
+      const bool secret =
+          top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(seen.key)));
+      const bool words =
+          top != nullptr && (top->words || (top->object && seen.only_colon && SecretWordKey(seen.key)));
       stack.push_back({c == '{', secret, true, words});
       out += c;
-      only_colon = false;
+      seen.only_colon = false;
       ++i;
-      continue;
-    }
-    if (c == '}' || c == ']') {
+    } else if (c == '}' || c == ']') {
       out += c;
       ++i;
       if (!stack.empty()) stack.pop_back();
       if (stack.empty()) return i;
-      only_colon = false;
-      continue;
-    }
-    if (c == ',') {
+      seen.only_colon = false;
+    } else if (c == ',') {
       if (top != nullptr && top->object) top->expect_key = true;
       out += c;
-      only_colon = false;
+      seen.only_colon = false;
       ++i;
-      continue;
-    }
-    if (c == ':' || IsJsonSpace(c)) {
+    } else if (c == ':' || IsJsonSpace(c)) {
       out += c;
       ++i;
-      continue;
-    }
-    const size_t end = WordEnd(text, i);
-    if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
-      // A key written without double quotes ({password: x}, {'token': 'y'}).
-      AppendFormMasked(out, text.substr(i, end - i));
-      key = KeyOfWord(text.substr(i, end - i));
-      key_end = out.size();
-      only_colon = true;
-      top->expect_key = false;
-      i = end;
-      continue;
-    }
-    // A number (or any bare word) under a secret key is as secret as a
-    // string there; an expiry time under a token's key is only a time.
-    const bool secret_word = top != nullptr && (top->words || (top->object && only_colon && SecretWordKey(key)));
-    if (end > i && secret_word) {
-      AppendMaskedValue(out, top->object && !top->secret && only_colon, key_end);
-      if (top->object && top->expect_key) {
-        // Masked, a word in a key's place is a quoted string there, which
-        // the next pass reads as the key: read it so now, so masking the
-        // masked text again changes nothing.
-        key = kPrivateDataHidden;
-        key_end = out.size();
-        only_colon = true;
-        top->expect_key = false;
-        i = end;
-        continue;
-      }
     } else {
-      AppendFormMasked(out, text.substr(i, end - i));
+      i = MaskWord(text, i, top, seen, out);
     }
-    only_colon = false;
-    i = end;
   }
   return i;
 }

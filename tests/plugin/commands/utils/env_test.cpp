@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -27,6 +28,26 @@ static_assert(!std::is_convertible_v<std::nullptr_t, HelpLayout>);
 class NameArgumentTest : public testing::TempHomeTest {
  protected:
   static void SetUpTestSuite() { ASSERT_FALSE(i18n::InitWithDetected("en_US", "")); }
+
+  struct Printed {
+    std::string out, err;
+  };
+  // Lends `use` an environment for `line` and `row`, as the dispatcher would
+  // with no endpoint, and returns what it printed.
+  Printed WithEnv(const testing::FakeCommandLine& line, const CommandDef& row, HelpLayout layout,
+                  const std::function<void(CommandEnv&)>& use) {
+    UseConfigHome();
+    hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
+    api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
+    const std::optional<nlohmann::json> no_orvis;
+    std::istringstream in;
+    std::ostringstream out, err;
+    auto ui = hostsdk::terminal::NewUI(in, out, err);
+    Config config;
+    CommandEnv env{*ui, client, context, no_orvis, line, row, config, layout};
+    use(env);
+    return {out.str(), err.str()};
+  }
 };
 
 // The families read their name in three ways: topics and IAM service IDs
@@ -66,22 +87,14 @@ TEST_F(NameArgumentTest, EachRuleFindsTheNameWhereItsFamilyLooks) {
       {"schema, one argument: several are no name", schema_only, {}, {"a", "b"}, std::nullopt},
       {"schema, one argument: a lone one", schema_only, {}, {"a"}, "a"},
   };
-  UseConfigHome();
-  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
-  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
-  const std::optional<nlohmann::json> no_orvis;
-  const CommandDef row;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    std::istringstream in;
-    std::ostringstream out, err;
-    auto ui = hostsdk::terminal::NewUI(in, out, err);
-    const testing::FakeCommandLine line("x", c.options, c.args);
-    Config config;
-    CommandEnv env{*ui, client, context, no_orvis, line, row, config, NoHelp};
-    EXPECT_EQ(RequireName(env, c.rule), c.name);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
+    std::optional<std::string> name;
+    const Printed printed = WithEnv(testing::FakeCommandLine("x", c.options, c.args), CommandDef{}, NoHelp,
+                                    [&](CommandEnv& env) { name = RequireName(env, c.rule); });
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(printed.out, "");
+    EXPECT_EQ(printed.err, c.name ? "" : "FAILED\n" + i18n::T(c.rule.missing_id) + "\n\n");
   }
 }
 
@@ -105,25 +118,17 @@ TEST_F(NameArgumentTest, TheRulesLogLineMarksANameTakenFromAnArgument) {
       {"no name", noted, {}, {}, ""},
       {"a rule without a line", silent, {}, {"a"}, ""},
   };
-  UseConfigHome();
-  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
-  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
-  const std::optional<nlohmann::json> no_orvis;
-  const CommandDef row;
   const std::int32_t threshold = lmlog::Threshold();
   lmlog::SetSeverity("info");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    std::istringstream in;
-    std::ostringstream out, err;
-    auto ui = hostsdk::terminal::NewUI(in, out, err);
-    const testing::FakeCommandLine line("x", c.options, c.args);
-    Config config;
-    CommandEnv env{*ui, client, context, no_orvis, line, row, config, NoHelp};
-    ::testing::internal::CaptureStderr();  // where the diagnostic log writes
-    RequireName(env, c.rule);
-    lmlog::Flush();
-    const std::string log = ::testing::internal::GetCapturedStderr();
+    std::string log;
+    WithEnv(testing::FakeCommandLine("x", c.options, c.args), CommandDef{}, NoHelp, [&](CommandEnv& env) {
+      ::testing::internal::CaptureStderr();  // where the diagnostic log writes
+      RequireName(env, c.rule);
+      lmlog::Flush();
+      log = ::testing::internal::GetCapturedStderr();
+    });
     if (c.logged.empty()) {
       EXPECT_EQ(log, "");
     } else {
@@ -140,22 +145,13 @@ using ShowHelpTest = NameArgumentTest;
 // The help of the running command follows a usage failure on standard
 // error, laid out by the layout the run was lent.
 TEST_F(ShowHelpTest, WritesTheLentLayoutToStandardError) {
-  UseConfigHome();
-  hostsdk::PluginContext context = hostsdk::InitPluginContext("lumora");
-  api::APIClient client(Endpoints{}, hostsdk::rest::Client{}, "cli");
-  const std::optional<nlohmann::json> no_orvis;
   CommandDef row;
   row.name = "topic";
   row.usage = "lm topic NAME";
-  std::istringstream in;
-  std::ostringstream out, err;
-  auto ui = hostsdk::terminal::NewUI(in, out, err);
-  const testing::FakeCommandLine line("topic", {});
-  Config config;
-  const CommandEnv env{*ui, client, context, no_orvis, line, row, config, NameAndUsage};
-  ShowHelp(env);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(err.str(), "topic: lm topic NAME\n");
+  const Printed printed =
+      WithEnv(testing::FakeCommandLine("topic", {}), row, NameAndUsage, [](CommandEnv& env) { ShowHelp(env); });
+  EXPECT_EQ(printed.out, "");
+  EXPECT_EQ(printed.err, "topic: lm topic NAME\n");
 }
 
 }  // namespace
