@@ -146,14 +146,14 @@ bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(key).find("expir") == std::string::npos; }
 
 // Index after the bare word at `i`: a number, true, false, null, or text
-// that is no JSON. A form value masked before ("token=[PRIVATE DATA
-// HIDDEN]") belongs to its word, so masking again does not read its bracket
-// as an array.
+// that is no JSON. A value masked before, alone or as a form value
+// ("[PRIVATE DATA HIDDEN]", "token=[PRIVATE DATA HIDDEN]"), is one word, so
+// masking again does not read its bracket as an array.
 size_t BareWordEnd(std::string_view text, size_t i) {
   static constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
   size_t end = i;
   while (end < text.size() && !IsJsonSpace(text[end])) {
-    if (text[end] == '[' && end > i && text[end - 1] == '=' && text.substr(end, kMasked.size()) == kMasked) {
+    if (text[end] == '[' && (end == i || text[end - 1] == '=') && text.substr(end, kMasked.size()) == kMasked) {
       end += kMasked.size();
       continue;
     }
@@ -303,6 +303,11 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     Frame* top = stack.empty() ? nullptr : &stack.back();
     if (c == '"') {
       i = MaskString(text, i, top, seen, out);
+    } else if (top != nullptr && text.substr(i, std::string_view(kPrivateDataHidden).size()) == kPrivateDataHidden) {
+      // The header-line rule's mask on a line of its own ("  key: [PRIVATE
+      // DATA HIDDEN]"): a masked value, not an array, so the walk sees the
+      // same value whichever rule masked it first.
+      i = MaskWord(text, i, top, seen, out);
     } else if (c == '{' || c == '[') {
       const bool secret =
           top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(seen.key)));

@@ -109,6 +109,7 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
       {"sent {token: \"abc\", n: 1, auth: {'api_key':'k 1', 'id': 'a:b'}}",
        "sent {token:\"" + m + "\", n: 1, auth: {'api_key':\"" + m + "\", 'id': 'a:b'}}"},
       {"{'note': 'it is', \"password\" : 'x'}", "{'note': 'it is', \"password\":\"" + m + "\"}"},
+      {"{\n  password: x\n  user: u\n}", "{\n  password:\"" + m + "\"\n  user: u\n}"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
