@@ -116,15 +116,15 @@ std::string EscapeJsonContent(std::string_view text) {
 
 // A string's content: JSON written into it ("{\"password\":\"x\"}") is
 // masked by its keys and written back escaped; any other content by the
-// form rule.
+// form rule. Content with quotes in it is read unescaped either way, so a
+// second pass reads what the first one wrote the same way.
 void AppendStringContentMasked(std::string& out, std::string_view content) {
   if (content.find("\\\"") != std::string_view::npos) {
     const std::string inner = Unescape(content);
     const std::string masked = MaskMixed(inner);
-    if (masked != inner) {
-      out += EscapeJsonContent(masked);
-      return;
-    }
+    if (masked == inner) out.append(content);
+    else out += EscapeJsonContent(masked);
+    return;
   }
   AppendFormMasked(out, content);
 }
