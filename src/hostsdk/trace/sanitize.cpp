@@ -218,17 +218,21 @@ struct KeySeen {
   std::string key;
   size_t end = std::string::npos;  // in `out`, after the key
   bool only_colon = false;         // nothing but ":" and spaces since
+  // A key in double quotes; a bare one keeps what follows it as it is: the
+  // header-line rule would read "key:" joined on a line of its own.
+  bool quoted = true;
 
   // `name` was read as the key of `top`, written up to the end of `out`.
-  void Take(std::string name, const std::string& out, Frame& top) {
+  void Take(std::string name, const std::string& out, Frame& top, bool in_quotes) {
     key = std::move(name);
     end = out.size();
     only_colon = true;
+    quoted = in_quotes;
     top.expect_key = false;
   }
-  // A value under a secret key: masked after the key, however spaced.
+  // A value under a secret key: masked after a quoted key, however spaced.
   void AppendMasked(std::string& out, const Frame& top) const {
-    AppendMaskedValue(out, top.object && !top.secret && only_colon, end);
+    AppendMaskedValue(out, quoted && top.object && !top.secret && only_colon, end);
   }
 };
 
@@ -241,7 +245,7 @@ size_t MaskString(std::string_view text, size_t i, Frame* top, KeySeen& seen, st
   const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
   if (top != nullptr && top->object && top->expect_key) {
     out.append(raw);
-    seen.Take(Unescape(content), out, *top);
+    seen.Take(Unescape(content), out, *top, true);
     return end;
   }
   if (top != nullptr && (top->secret || (top->object && IsSecretKey(seen.key)))) {
@@ -264,7 +268,7 @@ size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std:
   if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
     // A key written without double quotes ({password: x}, {'token': 'y'}).
     AppendFormMasked(out, word);
-    seen.Take(KeyOfWord(word), out, *top);
+    seen.Take(KeyOfWord(word), out, *top, false);
     return end;
   }
   // A number (or any bare word) under a secret key is as secret as a
@@ -277,7 +281,7 @@ size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std:
       // Masked, a word in a key's place is a quoted string there, which the
       // next pass reads as the key: read it so now, so masking the masked
       // text again changes nothing.
-      seen.Take(kPrivateDataHidden, out, *top);
+      seen.Take(kPrivateDataHidden, out, *top, true);
       return end;
     }
   } else {

@@ -104,12 +104,12 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
       {"HTTP/1.1 200 OK\r\nSet-Cookie: session=abc; HttpOnly\r\nCookie: a=b\r\n\r\n",
        "HTTP/1.1 200 OK\r\nSet-Cookie: " + m + "\r\nCookie: " + m + "\r\n\r\n"},
       // Keys without double quotes: YAML flow maps, Python dicts, scripts.
-      {"{password: hunter2, user: u}", "{password:\"" + m + "\", user: u}"},
-      {"{'password': 'my secret', 'user': 'u'}", "{'password':\"" + m + "\", 'user': 'u'}"},
+      {"{password: hunter2, user: u}", "{password: \"" + m + "\", user: u}"},
+      {"{'password': 'my secret', 'user': 'u'}", "{'password': \"" + m + "\", 'user': 'u'}"},
       {"sent {token: \"abc\", n: 1, auth: {'api_key':'k 1', 'id': 'a:b'}}",
-       "sent {token:\"" + m + "\", n: 1, auth: {'api_key':\"" + m + "\", 'id': 'a:b'}}"},
+       "sent {token: \"" + m + "\", n: 1, auth: {'api_key':\"" + m + "\", 'id': 'a:b'}}"},
       {"{'note': 'it is', \"password\" : 'x'}", "{'note': 'it is', \"password\":\"" + m + "\"}"},
-      {"{\n  password: x\n  user: u\n}", "{\n  password:\"" + m + "\"\n  user: u\n}"},
+      {"{\n  password: x\n  user: u\n}", "{\n  password: \"" + m + "\"\n  user: u\n}"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
