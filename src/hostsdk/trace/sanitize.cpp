@@ -129,14 +129,18 @@ void AppendStringContentMasked(std::string& out, std::string_view content) {
   AppendFormMasked(out, content);
 }
 
-// Index after the string that opens at `at` (a quote): past its closing
-// quote, or the end of the text when it never closes.
-size_t StringEnd(std::string_view text, size_t at) {
+struct StringSpan {
+  size_t end;   // past the closing quote, or the end of the text
+  bool closed;  // a cut string may end in an escaped quote, which closes nothing
+};
+
+// The string that opens at `at` (a quote).
+StringSpan StringEnd(std::string_view text, size_t at) {
   for (size_t i = at + 1; i < text.size(); ++i) {
     if (text[i] == '\\') ++i;
-    else if (text[i] == '"') return i + 1;
+    else if (text[i] == '"') return {i + 1, true};
   }
-  return text.size();
+  return {text.size(), false};
 }
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -239,9 +243,8 @@ struct KeySeen {
 // The string that opens at `i` (a quote) in `top`: a key, a masked value or
 // a value whose content is masked by the form rule; returns its end.
 size_t MaskString(std::string_view text, size_t i, Frame* top, KeySeen& seen, std::string& out) {
-  const size_t end = StringEnd(text, i);
+  const auto [end, closed] = StringEnd(text, i);
   const std::string_view raw = text.substr(i, end - i);
-  const bool closed = raw.size() >= 2 && raw.back() == '"';
   const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
   if (top != nullptr && top->object && top->expect_key) {
     out.append(raw);
