@@ -108,11 +108,14 @@ extern "C" void RemoveTemporaryAndStop(int signal_number) {
   raise(signal_number);
 }
 
-void BlockStopSignals(int how) {
-  sigset_t set;
+// Blocks the stop signals; returns the mask to put back, so signals the
+// caller had blocked stay blocked.
+sigset_t BlockStopSignals() {
+  sigset_t set, before;
   sigemptyset(&set);
   for (int signal_number : kStopSignals) sigaddset(&set, signal_number);
-  sigprocmask(how, &set, nullptr);
+  sigprocmask(SIG_BLOCK, &set, &before);
+  return before;
 }
 
 // Creates the temporary file from `tmpl` (mkstemp) and watches the stop
@@ -122,8 +125,9 @@ void BlockStopSignals(int how) {
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string& tmpl) {
-    BlockStopSignals(SIG_BLOCK);
+    const sigset_t before = BlockStopSignals();
     fd_ = mkstemp(tmpl.data());
+    error_ = errno;
     if (fd_ >= 0 && tmpl.size() < sizeof g_temporary) {
       std::memcpy(g_temporary, tmpl.c_str(), tmpl.size() + 1);
       struct sigaction sa {};
@@ -135,22 +139,25 @@ class TemporaryFile {
         if (watched_[i]) sigaction(kStopSignals[i], &sa, nullptr);
       }
     }
-    BlockStopSignals(SIG_UNBLOCK);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   ~TemporaryFile() {
-    BlockStopSignals(SIG_BLOCK);
+    const sigset_t before = BlockStopSignals();
     g_temporary[0] = '\0';
     for (size_t i = 0; i < 3; ++i) {
       if (watched_[i]) sigaction(kStopSignals[i], &g_before[i], nullptr);
     }
-    BlockStopSignals(SIG_UNBLOCK);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   int fd() const { return fd_; }
+  // The errno of a failed create.
+  int error() const { return error_; }
 
  private:
   int fd_ = -1;
+  int error_ = 0;
   bool watched_[3] = {false, false, false};
 };
 
@@ -165,7 +172,7 @@ Status WriteAtomic(const std::string& path, std::string_view content, mode_t mod
   std::string tmpl = dir + "/" + prefix + "XXXXXX";
   const TemporaryFile temporary(tmpl);
   const int fd = temporary.fd();
-  if (fd < 0) return Failure("open", path, errno, error_number);
+  if (fd < 0) return Failure("open", path, temporary.error(), error_number);
   auto fail = [&](const char* op, int err) {
     close(fd);
     unlink(tmpl.c_str());
