@@ -78,11 +78,24 @@ std::string MaskHeaderLines(std::string_view text) {
   return out;
 }
 
+// The rules read bytes, not UTF-8: a body need not be valid UTF-8, and a
+// byte that is not (password=\xffhunter2) must not end a secret's value
+// before the rest of it.
+const RE2::Options& ByteRules() {
+  static const RE2::Options* options = [] {
+    auto* o = new RE2::Options();
+    o->set_encoding(RE2::Options::EncodingLatin1);
+    return o;
+  }();
+  return *options;
+}
+
 const RE2& FormRule() {
   // A form value ends at "&" or white space (the rest of a request line);
   // an already masked one is taken whole, so masking twice changes nothing.
   static const RE2* form =
-      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s]*))re");
+      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s]*))re",
+              ByteRules());
   return *form;
 }
 
@@ -153,8 +166,9 @@ bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(ke
 // that is no JSON. A value masked before, alone or as a form value
 // ("[PRIVATE DATA HIDDEN]", "token=[PRIVATE DATA HIDDEN]"), is one word, so
 // masking again does not read its bracket as an array.
+constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
+
 size_t BareWordEnd(std::string_view text, size_t i) {
-  static constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
   size_t end = i;
   while (end < text.size() && !IsJsonSpace(text[end])) {
     if (text[end] == '[' && (end == i || text[end - 1] == '=') && text.substr(end, kMasked.size()) == kMasked) {
@@ -171,13 +185,15 @@ size_t BareWordEnd(std::string_view text, size_t i) {
 // its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
 // and YAML flow maps write keys and values so. One that does not close on its
 // line, or holds a double quote or a bracket, is an apostrophe in plain text
-// and ends as any bare word.
+// and ends as any bare word. A mask written into it ('apikey=[PRIVATE DATA
+// HIDDEN]') is no bracket, so a masked word ends where it did unmasked.
 size_t WordEnd(std::string_view text, size_t i) {
   if (text[i] == '\'') {
     for (size_t j = i + 1; j < text.size(); ++j) {
       const char c = text[j];
       if (c == '\\') ++j;
       else if (c == '\'') return j + 1;
+      else if (text.substr(j, kMasked.size()) == kMasked) j += kMasked.size() - 1;
       else if (std::string_view("\"{}[]\n").find(c) != std::string_view::npos) break;
     }
   }
@@ -422,7 +438,7 @@ std::string Sanitize(std::string_view text) {
   // the JSON walk: the walk then reads the text it will read again when a
   // masked trace is masked once more ("Bearer e[" and "Bearer [...][" would
   // otherwise open different values).
-  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re");
+  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re", ByteRules());
   std::string out = MaskHeaderLines(text);
   RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
   return MaskMixed(out);

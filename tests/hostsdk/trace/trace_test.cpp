@@ -91,6 +91,8 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
        "Proxy-Authorization: " + m + "\r\nX-Auth-Token: " + m + "\r\n\r\n"},
       {"GET /x?pagesize=1&token=abc HTTP/1.1\r\nHost: h\r\n",
        "GET /x?pagesize=1&token=" + m + " HTTP/1.1\r\nHost: h\r\n"},
+      // A byte that is not UTF-8 is part of the value it stands in.
+      {"GET /x?password=\xffhunter2&a=b HTTP/1.1", "GET /x?password=" + m + "&a=b HTTP/1.1"},
       // Numbers under a secret key, indented YAML keys and cookies.
       {R"({"password": 12345,"pin_secret":[-1.5e3,true],"refresh_token_expiration":99})",
        R"({"password":")" + m + R"(","pin_secret":[")" + m + R"(",")" + m + R"("],"refresh_token_expiration":99})"},
