@@ -200,6 +200,19 @@ size_t WordEnd(std::string_view text, size_t i) {
   return BareWordEnd(text, i);
 }
 
+// A word as the form rule masks it: inside a single-quoted word the rule
+// stays inside the quotes, as it does in a string, so a masked value never
+// takes the closing quote and the next pass ends the word where this one did.
+void AppendWordMasked(std::string& out, std::string_view word) {
+  if (word.size() < 2 || word.front() != '\'' || word.back() != '\'') {
+    AppendFormMasked(out, word);
+    return;
+  }
+  out += '\'';
+  AppendFormMasked(out, word.substr(1, word.size() - 2));
+  out += '\'';
+}
+
 // Whether a ":" comes next, past white space: the word before it is a key.
 bool ColonFollows(std::string_view text, size_t at) {
   while (at < text.size() && IsJsonSpace(text[at])) ++at;
@@ -286,7 +299,7 @@ size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std:
   const std::string_view word = text.substr(i, end - i);
   if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
     // A key written without double quotes ({password: x}, {'token': 'y'}).
-    AppendFormMasked(out, word);
+    AppendWordMasked(out, word);
     seen.Take(KeyOfWord(word), out, *top, false);
     return end;
   }
@@ -304,7 +317,7 @@ size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std:
       return end;
     }
   } else {
-    AppendFormMasked(out, word);
+    AppendWordMasked(out, word);
   }
   seen.only_colon = false;
   return end;

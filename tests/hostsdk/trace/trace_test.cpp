@@ -112,6 +112,7 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
        "sent {token: \"" + m + "\", n: 1, auth: {'api_key':\"" + m + "\", 'id': 'a:b'}}"},
       {"{'note': 'it is', \"password\" : 'x'}", "{'note': 'it is', \"password\":\"" + m + "\"}"},
       {"{\n  password: x\n  user: u\n}", "{\n  password: \"" + m + "\"\n  user: u\n}"},
+      {"{'url': 'h?token=abc', 'n': 1}", "{'url': 'h?token=" + m + "', 'n': 1}"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
