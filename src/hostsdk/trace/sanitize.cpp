@@ -185,15 +185,16 @@ size_t BareWordEnd(std::string_view text, size_t i) {
 // its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
 // and YAML flow maps write keys and values so. One that does not close on its
 // line, or holds a double quote or a bracket, is an apostrophe in plain text
-// and ends as any bare word. A mask written into it ('apikey=[PRIVATE DATA
-// HIDDEN]') is no bracket, so a masked word ends where it did unmasked.
+// and ends as any bare word. A form value masked in it ('apikey=[PRIVATE
+// DATA HIDDEN]') is no bracket, so a masked word ends where it did
+// unmasked; the mask anywhere else is, as it is in a bare word.
 size_t WordEnd(std::string_view text, size_t i) {
   if (text[i] == '\'') {
     for (size_t j = i + 1; j < text.size(); ++j) {
       const char c = text[j];
       if (c == '\\') ++j;
       else if (c == '\'') return j + 1;
-      else if (text.substr(j, kMasked.size()) == kMasked) j += kMasked.size() - 1;
+      else if (c == '[' && text[j - 1] == '=' && text.substr(j, kMasked.size()) == kMasked) j += kMasked.size() - 1;
       else if (std::string_view("\"{}[]\n").find(c) != std::string_view::npos) break;
     }
   }
@@ -299,8 +300,11 @@ size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std:
   const std::string_view word = text.substr(i, end - i);
   if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
     // A key written without double quotes ({password: x}, {'token': 'y'}).
+    // It is named as masked: the next pass reads that text, and must find
+    // the same key ({token=expir: 5} names no expiry time there).
+    const size_t from = out.size();
     AppendWordMasked(out, word);
-    seen.Take(KeyOfWord(word), out, *top, false);
+    seen.Take(KeyOfWord(std::string_view(out).substr(from)), out, *top, false);
     return end;
   }
   // A number (or any bare word) under a secret key is as secret as a
