@@ -35,7 +35,8 @@ std::string Unescape(std::string_view raw) {
       out += code < 0x80 ? static_cast<char>(code) : '?';
       i += 4;
     } else {
-      out += c;
+      const size_t control = std::string_view("btnfr").find(c);
+      out += control == std::string_view::npos ? c : "\b\t\n\f\r"[control];
     }
   }
   return out;
@@ -92,9 +93,10 @@ const RE2::Options& ByteRules() {
 
 const RE2& FormRule() {
   // A form value ends at "&" or white space (the rest of a request line);
-  // an already masked one is taken whole, so masking twice changes nothing.
+  // a mask in it is taken whole wherever it stands ("x=[PRIVATE DATA
+  // HIDDEN]" too), so masking twice changes nothing.
   static const RE2* form =
-      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s]*))re",
+      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s])*)re",
               ByteRules());
   return *form;
 }
@@ -112,9 +114,13 @@ std::string MaskMixed(std::string_view text);
 std::string EscapeJsonContent(std::string_view text) {
   std::string out;
   for (char c : text) {
+    const size_t control = std::string_view("\b\t\n\f\r").find(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+    } else if (c != '\0' && control != std::string_view::npos) {
+      out += '\\';
+      out += "btnfr"[control];
     } else if (static_cast<unsigned char>(c) < 0x20) {
       static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
@@ -127,19 +133,26 @@ std::string EscapeJsonContent(std::string_view text) {
   return out;
 }
 
-// A string's content: JSON written into it ("{\"password\":\"x\"}") is
-// masked by its keys and written back escaped; any other content by the
-// form rule. Content with quotes in it is read unescaped either way, so a
-// second pass reads what the first one wrote the same way.
+// Bearer credentials, by the word before them.
+void MaskBearer(std::string& text) {
+  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re", ByteRules());
+  RE2::GlobalReplace(&text, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
+}
+
+// A string's content, read unescaped and masked as any text is: JSON
+// written into it ("{\"password\":\"x\"}") by its keys, the rest by the
+// form rule. What changed is written back escaped, and a second pass reads
+// it the same way: a tab written back as "\u0009" still ends a form value,
+// and "token=x{" keeps its "{" both times.
 void AppendStringContentMasked(std::string& out, std::string_view content) {
-  if (content.find("\\\"") != std::string_view::npos) {
-    const std::string inner = Unescape(content);
-    const std::string masked = MaskMixed(inner);
-    if (masked == inner) out.append(content);
-    else out += EscapeJsonContent(masked);
-    return;
-  }
-  AppendFormMasked(out, content);
+  const std::string inner = Unescape(content);
+  // An escape hid nothing from the bearer rule the whole text went through
+  // ("Bearer \\x" reads "Bearer x" here).
+  std::string bearer_masked = inner;
+  MaskBearer(bearer_masked);
+  const std::string masked = MaskMixed(bearer_masked);
+  if (masked == inner) out.append(content);
+  else out += EscapeJsonContent(masked);
 }
 
 struct StringSpan {
@@ -184,14 +197,19 @@ size_t BareWordEnd(std::string_view text, size_t i) {
 // Index after the word at `i`, where a word that opens with "'" is taken to
 // its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
 // and YAML flow maps write keys and values so. One that does not close on its
-// line, or holds a double quote or a bracket, is an apostrophe in plain text
-// and ends as any bare word. A form value masked in it ('apikey=[PRIVATE
-// DATA HIDDEN]') is no bracket, so a masked word ends where it did
-// unmasked; the mask anywhere else is, as it is in a bare word.
+// line, or holds a double quote (escaped or not: a string opens there, and
+// masking its content must not move where this word would close) or a
+// bracket, is an apostrophe in plain text and ends as any bare word. An
+// escape does not carry it past a line break either: a masked form value
+// may take the backslash. A form
+// value masked in it ('apikey=[PRIVATE DATA HIDDEN]') is no bracket, so a
+// masked word ends where it did unmasked; the mask anywhere else is, as it
+// is in a bare word.
 size_t WordEnd(std::string_view text, size_t i) {
   if (text[i] == '\'') {
     for (size_t j = i + 1; j < text.size(); ++j) {
       const char c = text[j];
+      if (c == '\\' && j + 1 < text.size() && (text[j + 1] == '"' || text[j + 1] == '\n')) break;
       if (c == '\\') ++j;
       else if (c == '\'') return j + 1;
       else if (c == '[' && text[j - 1] == '=' && text.substr(j, kMasked.size()) == kMasked) j += kMasked.size() - 1;
@@ -455,9 +473,8 @@ std::string Sanitize(std::string_view text) {
   // the JSON walk: the walk then reads the text it will read again when a
   // masked trace is masked once more ("Bearer e[" and "Bearer [...][" would
   // otherwise open different values).
-  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re", ByteRules());
   std::string out = MaskHeaderLines(text);
-  RE2::GlobalReplace(&out, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
+  MaskBearer(out);
   return MaskMixed(out);
 }
 

@@ -113,6 +113,9 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
       {"{'note': 'it is', \"password\" : 'x'}", "{'note': 'it is', \"password\":\"" + m + "\"}"},
       {"{\n  password: x\n  user: u\n}", "{\n  password: \"" + m + "\"\n  user: u\n}"},
       {"{'url': 'h?token=abc', 'n': 1}", "{'url': 'h?token=" + m + "', 'n': 1}"},
+      // A line break written as an escape still ends a form value.
+      {R"({"docs":"see token=abc\nuser=u\tpassword=p","n":1})",
+       R"({"docs":"see token=)" + m + R"(\nuser=u\tpassword=)" + m + R"(","n":1})"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
