@@ -19,8 +19,9 @@ bool EndsWith(const std::string& text, std::string_view word) {
   return text.size() >= word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
 }
 
-// The key as JSON means it: a key written with escapes ("api\u005fkey")
-// names the same field as the plain one.
+// A key or a string's content as JSON means it: a key written with escapes
+// ("api\u005fkey") names the same field as the plain one, and an escaped
+// line break ends a form value as a plain one does.
 std::string Unescape(std::string_view raw) {
   std::string out;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -118,7 +119,7 @@ std::string EscapeJsonContent(std::string_view text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (c != '\0' && control != std::string_view::npos) {
+    } else if (control != std::string_view::npos) {
       out += '\\';
       out += "btnfr"[control];
     } else if (static_cast<unsigned char>(c) < 0x20) {
@@ -175,12 +176,12 @@ bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 // token's key is only a time.
 bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(key).find("expir") == std::string::npos; }
 
+constexpr std::string_view kMasked = kPrivateDataHidden;
+
 // Index after the bare word at `i`: a number, true, false, null, or text
 // that is no JSON. A value masked before, alone or as a form value
 // ("[PRIVATE DATA HIDDEN]", "token=[PRIVATE DATA HIDDEN]"), is one word, so
 // masking again does not read its bracket as an array.
-constexpr std::string_view kMasked = "[PRIVATE DATA HIDDEN]";
-
 size_t BareWordEnd(std::string_view text, size_t i) {
   size_t end = i;
   while (end < text.size() && !IsJsonSpace(text[end])) {
@@ -197,14 +198,14 @@ size_t BareWordEnd(std::string_view text, size_t i) {
 // Index after the word at `i`, where a word that opens with "'" is taken to
 // its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
 // and YAML flow maps write keys and values so. One that does not close on its
-// line, or holds a double quote (escaped or not: a string opens there, and
-// masking its content must not move where this word would close) or a
-// bracket, is an apostrophe in plain text and ends as any bare word. An
-// escape does not carry it past a line break either: a masked form value
-// may take the backslash. A form
-// value masked in it ('apikey=[PRIVATE DATA HIDDEN]') is no bracket, so a
-// masked word ends where it did unmasked; the mask anywhere else is, as it
-// is in a bare word.
+// line, or holds a double quote or a bracket, is an apostrophe in plain text
+// and ends as any bare word. What masking writes never moves that end:
+// - a double quote stops it even escaped, since a string opens there whose
+//   masked content could otherwise change where this word closes;
+// - an escaped line break stops it, since a masked form value may take the
+//   backslash;
+// - a form value masked in it ('apikey=[PRIVATE DATA HIDDEN]') is no
+//   bracket; the mask anywhere else is, as it is in a bare word.
 size_t WordEnd(std::string_view text, size_t i) {
   if (text[i] == '\'') {
     for (size_t j = i + 1; j < text.size(); ++j) {
@@ -361,7 +362,7 @@ size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
     Frame* top = stack.empty() ? nullptr : &stack.back();
     if (c == '"') {
       i = MaskString(text, i, top, seen, out);
-    } else if (top != nullptr && text.substr(i, std::string_view(kPrivateDataHidden).size()) == kPrivateDataHidden) {
+    } else if (top != nullptr && text.substr(i, kMasked.size()) == kMasked) {
       // The header-line rule's mask on a line of its own ("  key: [PRIVATE
       // DATA HIDDEN]"): a masked value, not an array, so the walk sees the
       // same value whichever rule masked it first.
