@@ -19,6 +19,10 @@ bool EndsWith(const std::string& text, std::string_view word) {
   return text.size() >= word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
 }
 
+// JSON's short escapes ("\\n") and the controls they stand for, in order.
+constexpr std::string_view kEscapeLetters = "btnfr";
+constexpr std::string_view kEscapedControls = "\b\t\n\f\r";
+
 // A key or a string's content as JSON means it: a key written with escapes
 // ("api\u005fkey") names the same field as the plain one, and an escaped
 // line break ends a form value as a plain one does.
@@ -36,8 +40,8 @@ std::string Unescape(std::string_view raw) {
       out += code < 0x80 ? static_cast<char>(code) : '?';
       i += 4;
     } else {
-      const size_t control = std::string_view("btnfr").find(c);
-      out += control == std::string_view::npos ? c : "\b\t\n\f\r"[control];
+      const size_t control = kEscapeLetters.find(c);
+      out += control == std::string_view::npos ? c : kEscapedControls[control];
     }
   }
   return out;
@@ -115,13 +119,13 @@ std::string MaskMixed(std::string_view text);
 std::string EscapeJsonContent(std::string_view text) {
   std::string out;
   for (char c : text) {
-    const size_t control = std::string_view("\b\t\n\f\r").find(c);
+    const size_t control = kEscapedControls.find(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
     } else if (control != std::string_view::npos) {
       out += '\\';
-      out += "btnfr"[control];
+      out += kEscapeLetters[control];
     } else if (static_cast<unsigned char>(c) < 0x20) {
       static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
@@ -146,12 +150,13 @@ void MaskBearer(std::string& text) {
 // it the same way: a tab written back as "\u0009" still ends a form value,
 // and "token=x{" keeps its "{" both times.
 void AppendStringContentMasked(std::string& out, std::string_view content) {
-  const std::string inner = Unescape(content);
-  // An escape hid nothing from the bearer rule the whole text went through
-  // ("Bearer \\x" reads "Bearer x" here).
-  std::string bearer_masked = inner;
-  MaskBearer(bearer_masked);
-  const std::string masked = MaskMixed(bearer_masked);
+  const bool escaped = content.find('\\') != std::string_view::npos;
+  const std::string inner = escaped ? Unescape(content) : std::string(content);
+  std::string masked = inner;
+  // Content without escapes went through the bearer rule with the whole
+  // text; an escape must hide nothing from it ("Bearer \\x" reads "Bearer x").
+  if (escaped) MaskBearer(masked);
+  masked = MaskMixed(masked);
   if (masked == inner) out.append(content);
   else out += EscapeJsonContent(masked);
 }
