@@ -1,5 +1,6 @@
 # Installing lumora: the two executables, the manual pages made from the
-# command table at build time, the shell completion scripts, and a Debian
+# command table at build time, the shell completion scripts, the stand-in
+# host CLIs for trying the plugin against the sandbox, and a Debian
 # package of all of it (cpack -G DEB in the build directory).
 include(GNUInstallDirs)
 
@@ -33,6 +34,9 @@ endforeach()
 add_custom_target(lumora-manpages ALL DEPENDS ${lm_man_pages})
 
 install(TARGETS lumora lumora-sandbox RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The stand-in host CLIs, so that a package alone is enough to try the plugin
+# against the sandbox. Not in bin/: they are not the real host CLIs.
+install(PROGRAMS scripts/nvcloud scripts/orbctl DESTINATION "${CMAKE_INSTALL_DATADIR}/lumora")
 install(FILES "${lm_man_dir}/lumora.1.gz" "${lm_man_dir}/lumora-sandbox.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 # bash-completion loads completions/<command> on first use, from
@@ -76,7 +80,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.80.0), libzip4 (>= 1.0) | libzip5")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+# The stand-in host CLIs of share/lumora log in with python3 and curl.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, python3, curl")
 include(CPack)
 
 if(LUMORA_TESTS)

@@ -409,12 +409,22 @@ void WriteSandboxPage(std::ostream& out, const std::string& date) {
       {"2", "An option was not understood."},
   });
   out << ".SH EXAMPLES\n"
-         "Start a sandbox on a free port and log in through the stand\\-in host CLI of the source tree:\n"
+         "Try the installed plugin: start a sandbox, link the plugin into the host's plugin directory, and\n"
+         "log in, initialise and list topics through the stand\\-in host CLI installed with the sandbox\n"
+         "(\\fI/usr/share/lumora/nvcloud\\fR, which needs \\fBpython3\\fR and \\fBcurl\\fR). The sandbox's instance\n"
+         "is \\fBlumora\\-demo\\fR.\n"
          ".PP\n.RS 4\n"
-         "lumora\\-sandbox \\-\\-listen 127.0.0.1:0 > sandbox.out &\n.br\n"
-         "scripts/nvcloud login \\-a \"$(head \\-n 1 sandbox.out)\"\n.br\n"
-         "scripts/nvcloud lm init \\-\\-instance\\-name lumora\\-demo\n"
+         "lumora\\-sandbox \\-\\-listen 127.0.0.1:8080 > sandbox.log 2>&1 &\n.br\n"
+         "mkdir \\-p ~/.nvcloud/plugins/lumora\n.br\n"
+         "ln \\-sf /usr/bin/lumora ~/.nvcloud/plugins/lumora/lumora\n.br\n"
+         "/usr/share/lumora/nvcloud login \\-a http://127.0.0.1:8080\n.br\n"
+         "/usr/share/lumora/nvcloud lm init \\-\\-instance\\-name lumora\\-demo\n.br\n"
+         "/usr/share/lumora/nvcloud lm topics\n"
          ".RE\n"
+         ".PP\n"
+         "\\fI/usr/share/lumora/orbctl\\fR stands in for the private platform's CLI, against a sandbox started\n"
+         "with \\fB\\-\\-auth private\\fR. In a source tree the same stand\\-ins are \\fIscripts/nvcloud\\fR and\n"
+         "\\fIscripts/orbctl\\fR, and \\fBLUMORA_BIN\\fR names a plugin to start instead of the linked one.\n"
          ".SH SEE ALSO\n\\fBlumora\\fR(1)\n";
 }
 

@@ -32,7 +32,9 @@ TEST(TryScript, TourRunsWithoutErrors) {
   EXPECT_NE(r.stdout_text.find("Logged in to http://127.0.0.1:"), std::string::npos) << all;
   EXPECT_NE(r.stdout_text.find("API Endpoint:\t\thttp://127.0.0.1:"), std::string::npos) << all;
   EXPECT_NE(r.stdout_text.find("try-orders"), std::string::npos) << all;
-  EXPECT_NE(r.stdout_text.find("Go on by hand"), std::string::npos) << all;
+  // The home is gone after --stop: no directions into it.
+  EXPECT_EQ(r.stdout_text.find("Go on by hand"), std::string::npos) << all;
+  EXPECT_NE(r.stdout_text.find("== The sandbox is stopped and the home removed (--stop).\n"), std::string::npos) << all;
 }
 
 // From `orbctl login --ca-file` to a client certificate the installation
@@ -66,7 +68,7 @@ TEST(TryScript, PrivateTourWithCertificateChecksOn) {
   for (const std::string& expected :
        {std::string("Logged in to https://127.0.0.1:"), std::string("Lumora TLS client auth endpoint:"),
         std::string("/lumora-ca.pem."), std::string("try-app"), std::string("/client.crt.\nOK\n"),
-        std::string("/client.crt: OK\n"), std::string("Go on by hand")}) {
+        std::string("/client.crt: OK\n"), std::string("The sandbox is stopped and the home removed")}) {
     EXPECT_NE(r.stdout_text.find(expected), std::string::npos) << expected << "\n" << all;
   }
 }

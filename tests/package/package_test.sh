@@ -41,6 +41,9 @@ dpkg-deb -x "$deb" "$root"
 for path in usr/bin/lumora usr/bin/lumora-sandbox; do
   [ -x "$root/$path" ] || fail "$path is not an executable in the package"
 done
+for path in usr/share/lumora/nvcloud usr/share/lumora/orbctl; do
+  [ -x "$root/$path" ] || fail "the stand-in host CLI $path is not an executable in the package"
+done
 for path in usr/share/man/man1/lumora.1.gz usr/share/man/man1/lumora-sandbox.1.gz \
             usr/share/bash-completion/completions/lumora usr/share/zsh/vendor-completions/_lumora; do
   [ -f "$root/$path" ] || fail "$path is missing from the package"
@@ -77,9 +80,10 @@ for cloud in "" nvcloud staging; do
   done
 done
 
-# 5. One command against the installed sandbox, logged in through the
-# stand-in host CLI. One page holds every topic, so no prompt waits for an
-# answer.
+# 5. One command against the installed sandbox, the way README's "Try the
+# installed package" goes: the plugin linked into the host's plugin
+# directory, and the stand-in host CLI installed with the package (no
+# LUMORA_BIN). One page holds every topic, so no prompt waits for an answer.
 "$root/usr/bin/lumora-sandbox" --listen 127.0.0.1:0 --per-page 1000 >"$scratch/sandbox.out" 2>"$scratch/sandbox.err" </dev/null &
 sandbox_pid=$!
 url=""
@@ -91,22 +95,35 @@ for _ in $(seq 1 100); do
 done
 [ -n "$url" ] || fail "the installed sandbox did not start: $(cat "$scratch/sandbox.err")"
 
-export NVCLOUD_HOME="$scratch/user" NVCLOUD_CONFIG_HOME="$scratch/user/.nvcloud"
+unset LUMORA_BIN NVCLOUD_CONFIG_HOME
+export NVCLOUD_HOME="$scratch/user"
+config="$NVCLOUD_HOME/.nvcloud"
+nvcloud="$root/usr/share/lumora/nvcloud"
 mkdir -p "$NVCLOUD_HOME"
-"$source/scripts/nvcloud" login -a "$url" >/dev/null
-python3 - "$NVCLOUD_CONFIG_HOME/config.json" <<'PY'
+status=0
+"$nvcloud" lm topics >"$scratch/unlinked.out" 2>&1 || status=$?
+[ $status -ne 0 ] && grep -q "plugins/lumora/lumora" "$scratch/unlinked.out" ||
+  fail "the stand-in started a plugin that was never linked into the plugin directory: $(cat "$scratch/unlinked.out")"
+mkdir -p "$config/plugins/lumora"
+ln -sf "$installed" "$config/plugins/lumora/lumora"
+"$nvcloud" login -a "$url" >/dev/null
+python3 - "$config/config.json" <<'PY'
 import json, sys
 path = sys.argv[1]
 data = json.load(open(path))
 data["Locale"] = "en_US"
 json.dump(data, open(path, "w"), indent=2, sort_keys=True)
 PY
-LUMORA_BIN="$installed" "$source/scripts/nvcloud" lm init --instance-name lumora-demo >"$scratch/init.out" 2>&1 ||
+"$nvcloud" lm init --instance-name lumora-demo >"$scratch/init.out" 2>&1 ||
   fail "installed lumora init failed: $(cat "$scratch/init.out")"
 for which in installed built; do
   status=0
-  LUMORA_BIN=${!which} "$source/scripts/nvcloud" lm topics </dev/null >"$scratch/topics.$which.out" 2>"$scratch/topics.$which.err" ||
-    status=$?
+  if [ "$which" = installed ]; then
+    "$nvcloud" lm topics </dev/null >"$scratch/topics.$which.out" 2>"$scratch/topics.$which.err" || status=$?
+  else
+    LUMORA_BIN=$built "$source/scripts/nvcloud" lm topics </dev/null >"$scratch/topics.$which.out" 2>"$scratch/topics.$which.err" ||
+      status=$?
+  fi
   [ $status -eq 0 ] || fail "$which topics exited $status: $(cat "$scratch/topics.$which.err")"
   [ ! -s "$scratch/topics.$which.err" ] || fail "$which topics wrote to standard error: $(cat "$scratch/topics.$which.err")"
 done
