@@ -1,6 +1,6 @@
 // /strimzi/kafkauser...: the Kafka users of an instance, as the user
 // operator's REST front serves them. Errors carry the HTTP status as their
-// error code (404, 409, 401), which is how this area has always answered.
+// error code (404, 409, 401), the only error code the plugin reads here.
 #include <cstdint>
 #include <set>
 

@@ -100,12 +100,12 @@ const std::string kPackage = "com.norvane.lumora.connect.korm";
 const std::string kStringConverter = "org.apache.kafka.connect.storage.StringConverter";
 
 const std::vector<std::string> kSinkArgs = {
-    "connector-config-korm-sink", "--topics", "orders,payments", "--korm-queue-manager", "QM1", "--korm-queue",
-    "Q.IN", "--korm-connection-name-list", "mq1(1414),mq2(1414)", "--korm-channel", "DEV.APP.SVRCONN"};
+    "connector-config-korm-sink", "--topics", "orders,payments", "--korm-queue-manager", "QMA", "--korm-queue",
+    "Q.IN", "--korm-connection-name-list", "qmhost1(4701),qmhost2(4701)", "--korm-channel", "ORDERS.CHANNEL"};
 
 const std::string kSinkRequest =
-    R"(POST /admin/connectors/kormsink {"maxTasks":"1","topics":"orders,payments","queueManager":"QM1",)"
-    R"j("connectionName":"mq1(1414),mq2(1414)","channelName":"DEV.APP.SVRCONN","queue":"Q.IN",)j"
+    R"(POST /admin/connectors/kormsink {"maxTasks":"1","topics":"orders,payments","queueManager":"QMA",)"
+    R"j("connectionName":"qmhost1(4701),qmhost2(4701)","channelName":"ORDERS.CHANNEL","queue":"Q.IN",)j"
     R"("kormMessageBuilder":"default","keyConverter":"string","valueConverter":"string"})";
 
 const std::string kSinkProperties =
@@ -113,10 +113,10 @@ const std::string kSinkProperties =
     "connector.class=" + kPackage + ".sink.KormSinkConnector\n"
     "tasks.max=1\n"
     "topics=orders,payments\n"
-    "korm.queue.manager=QM1\n"
+    "korm.queue.manager=QMA\n"
     "korm.connection.mode=client\n"
-    "korm.connection.name.list=mq1(1414),mq2(1414)\n"
-    "korm.channel.name=DEV.APP.SVRCONN\n"
+    "korm.connection.name.list=qmhost1(4701),qmhost2(4701)\n"
+    "korm.channel.name=ORDERS.CHANNEL\n"
     "korm.queue=Q.IN\n"
     "korm.message.body.jms=false\n"
     "korm.time.to.live=0\n"
@@ -149,26 +149,26 @@ CaseSetup Answering(const std::string& path, const std::string& config_json) {
 const std::string kAwkwardConfig =
     R"({"name":"sink: a,b","connector.class":"c.K","tasks.max":"2","topics":"a,b:c","korm.queue.manager":"QM=1",)"
     R"j("korm.connection.name.list":"h1(1),h2(2)","korm.queue":" lead\\trail#!","korm.user.name":"app",)j"
-    R"("korm.password":"pa:ss,w=rd\u00fc\"q","korm.ssl.peer.name":"CN=QM1, O=Acme: Ltd","key.converter":"true"})";
+    R"("korm.password":"pa:ss,w=rd\u00fc\"q","korm.ssl.peer.name":"CN=QMA, O=Acme: Ltd","key.converter":"true"})";
 
 class ConnectorsE2E : public CaseSuite {};
 
 TEST_F(ConnectorsE2E, GeneratedToStandardOutput) {
   const std::string source_request =
-      R"(POST /admin/connectors/kormsource {"maxTasks":"3","topic":"inbound","queueManager":"QM1",)"
-      R"j("connectionName":"mq1(1414)","channelName":"CH","queue":"Q.OUT","kormRecordBuilder":"json",)j"
+      R"(POST /admin/connectors/kormsource {"maxTasks":"3","topic":"inbound","queueManager":"QMA",)"
+      R"j("connectionName":"qmhost1(4701)","channelName":"CH","queue":"Q.OUT","kormRecordBuilder":"json",)j"
       R"("recordKeyHeader":"JMSCorrelationID","keyConverter":"string","valueConverter":"json"})";
   const std::string source_json =
       R"({"name":"korm-source-Q.OUT","config":{"connector.class":")" + kPackage +
-      R"(.source.KormSourceConnector","tasks.max":"3","topic":"inbound","korm.queue.manager":"QM1",)"
-      R"j("korm.connection.mode":"client","korm.connection.name.list":"mq1(1414)","korm.channel.name":"CH",)j"
+      R"(.source.KormSourceConnector","tasks.max":"3","topic":"inbound","korm.queue.manager":"QMA",)"
+      R"j("korm.connection.mode":"client","korm.connection.name.list":"qmhost1(4701)","korm.channel.name":"CH",)j"
       R"("korm.queue":"Q.OUT","korm.message.body.jms":"false","korm.user.name":"","korm.password":"",)"
       R"("korm.record.builder":")" + kPackage + R"(.source.builders.JsonRecordBuilder",)"
       R"("korm.record.builder.key.header":"JMSCorrelationID","key.converter":")" + kStringConverter +
       R"(","value.converter":"org.apache.kafka.connect.json.JsonConverter"}})";
   const std::vector<std::string> source_args = {
-      "connector-config-korm-source", "--topic", "inbound", "--korm-queue-manager", "QM1", "--korm-queue",
-      "Q.OUT", "--korm-connection-name-list", "mq1(1414)", "--korm-channel", "CH", "--max-tasks", "3",
+      "connector-config-korm-source", "--topic", "inbound", "--korm-queue-manager", "QMA", "--korm-queue",
+      "Q.OUT", "--korm-connection-name-list", "qmhost1(4701)", "--korm-channel", "CH", "--max-tasks", "3",
       "--korm-record-builder", "json", "--record-key-header", "JMSCorrelationID", "--value-converter", "json"};
   const std::string sink_yaml =
       "apiVersion: lumora.norvane.com/v1alpha1\n"
@@ -182,10 +182,10 @@ TEST_F(ConnectorsE2E, GeneratedToStandardOutput) {
       "  tasksMax: 1\n"
       "  config:\n"
       "    topics: orders,payments\n"
-      "    korm.queue.manager: QM1\n"
+      "    korm.queue.manager: QMA\n"
       "    korm.connection.mode: client\n"
-      "    korm.connection.name.list: mq1(1414),mq2(1414)\n"
-      "    korm.channel.name: DEV.APP.SVRCONN\n"
+      "    korm.connection.name.list: qmhost1(4701),qmhost2(4701)\n"
+      "    korm.channel.name: ORDERS.CHANNEL\n"
       "    korm.queue: Q.IN\n"
       "    korm.message.body.jms: \"false\"\n"
       "    korm.time.to.live: \"0\"\n"
@@ -215,7 +215,7 @@ TEST_F(ConnectorsE2E, Refusals) {
        missing + "--korm-queue-manager is not specified.\n--korm-connection-name-list is not specified.\n"
                  "--korm-channel is not specified.\n--korm-queue is not specified.\n\n\n",
        1, {}},
-      {"source without its topic", {"connector-config-korm-source", "--korm-queue-manager", "QM1", "--korm-queue",
+      {"source without its topic", {"connector-config-korm-source", "--korm-queue-manager", "QMA", "--korm-queue",
                                     "Q", "--korm-connection-name-list", "h(1)", "--korm-channel", "CH"},
        "", nullptr, "", missing + "--topic is not specified.\n\n\n", 1, {}},
       {"max tasks 0 comes before the missing flags", {"connector-config-korm-sink", "--max-tasks", "0"}, "", nullptr,
@@ -229,8 +229,8 @@ TEST_F(ConnectorsE2E, Refusals) {
       {"the service refuses", With(kSinkArgs, {"--korm-message-builder", "xml"}), "", nullptr, "",
        kFailed + "Lumora API request failed:\nError response from server. Status code: 40001. Unknown message or "
                  "record builder.\n\n",
-       1, {R"(POST /admin/connectors/kormsink {"maxTasks":"1","topics":"orders,payments","queueManager":"QM1",)"
-           R"j("connectionName":"mq1(1414),mq2(1414)","channelName":"DEV.APP.SVRCONN","queue":"Q.IN",)j"
+       1, {R"(POST /admin/connectors/kormsink {"maxTasks":"1","topics":"orders,payments","queueManager":"QMA",)"
+           R"j("connectionName":"qmhost1(4701),qmhost2(4701)","channelName":"ORDERS.CHANNEL","queue":"Q.IN",)j"
            R"("kormMessageBuilder":"xml","keyConverter":"string","valueConverter":"string"})"}},
       {"a task count that is no number cannot be a resource", With(kSinkArgs, {"--format", "yaml"}), "",
        Answering("/admin/connectors/kormsink", R"({"name":"n","tasks.max":"two"})"), "",
@@ -267,7 +267,7 @@ TEST_F(ConnectorsE2E, EveryFormatReadsBackTheServiceValues) {
               std::string::npos) << "not plain ASCII: " << text;
     std::map<std::string, std::string> expected;
     for (const auto& [key, value] : sent.items()) expected[key] = value.get<std::string>();
-    expected["korm.connection.name.list"] = "mq1(1414),mq2(1414)";  // as given on the command line
+    expected["korm.connection.name.list"] = "qmhost1(4701),qmhost2(4701)";  // as given on the command line
     EXPECT_EQ(ReadJavaProperties(text), expected) << text;
   }
   {

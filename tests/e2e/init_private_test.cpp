@@ -308,6 +308,9 @@ TEST_F(InitPrivateE2E, HelmBased) {
   routes.Namespaces({"kafka"}).HelmRoutes("kafka", "dev", {{"OPENSHIFT_DOMAIN", "apps.example"}, {"CLUSTER_ROUTER_HTTPS_PORT", "443"}});
   Cluster routes_no_port;
   routes_no_port.Namespaces({"kafka"}).HelmRoutes("kafka", "dev", {{"OPENSHIFT_DOMAIN", "apps.example"}});
+  Cluster routes_bad_port;
+  routes_bad_port.Namespaces({"kafka"}).HelmRoutes("kafka", "dev",
+      {{"OPENSHIFT_DOMAIN", "apps.example"}, {"CLUSTER_ROUTER_HTTPS_PORT", "44x3"}});
 
   const auto node_port_rows = [](const std::string& ns, const std::string& clientauth) {
     std::vector<std::pair<std::string, std::string>> rows = {
@@ -356,6 +359,11 @@ TEST_F(InitPrivateE2E, HelmBased) {
        .out = Table(routes_rows) + "OK\n",
        .err = kFailed + "Parsing configuration option failed.\nNo port provided in the CLUSTER_ROUTER_HTTPS_PORT field "
                         "of the release configmap\n\n",
+       .status = 1, .requests = routes_requests,
+       .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")}),
+      Init(routes_bad_port.d, {.title = "a router port that is no number: the failure is shown, the endpoints are still stored",
+       .out = Table(routes_rows) + "OK\n",
+       .err = kFailed + "Parsing configuration option failed.\n\"44x3\" is not a whole number.\n\n",
        .status = 1, .requests = routes_requests,
        .stored = Stored("kafka", "dev", false, "{base}", "{base}", "https://clientauth.apps.example")}),
   };

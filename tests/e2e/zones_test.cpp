@@ -176,7 +176,7 @@ TEST_F(ZonesE2E, Failures) {
       Zones({.title = "role label that is not a boolean", .out = "", .err =
               "FAILED\n"
               "Lumora API request failed:\n"
-              "strconv.ParseBool: parsing \"yes\": invalid syntax\n"
+              "\"yes\" is not a boolean value (true or false).\n"
               "\n", .status = 1, .requests = {"GET /api/v1/nodes", "GET /api/v1/namespaces/kafka/pods",
                                          "GET /admin/topics?mode=cli&page=1", "GET /admin/topics?mode=cli&page=2"}}, false, ThreeZones("yes")),
       Zones({.title = "invalid topic pattern", .args = {"--topics", "ok,a("}, .out = "", .err =

@@ -62,7 +62,7 @@ std::string Scheme(const std::string& url) {
   return Lower(url.substr(0, pos));
 }
 
-// Go-style operation name for error texts: "Get", "Post".
+// The method as error texts name the operation: "Get", "Post".
 std::string OpName(const std::string& method) {
   std::string op = method;
   for (size_t i = 0; i < op.size(); ++i) {

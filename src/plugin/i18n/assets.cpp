@@ -9,8 +9,8 @@
 namespace lumora::i18n {
 namespace {
 
-// Quotes the way the resource errors have always shown names: in double
-// quotes with backslash escapes.
+// Names in resource errors: in double quotes with backslash escapes, so an
+// empty name or one with spaces stays visible.
 std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {

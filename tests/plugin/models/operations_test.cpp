@@ -20,14 +20,14 @@ TEST(ValidateCommonKormConnectorDetails, ListsEveryMissingDetailInOrder) {
 
 TEST(ValidateCommonKormConnectorDetails, OnlyTheMissingOnes) {
   KormConnectorConfigRequest request;
-  request.KormQM = "QM1";
-  request.KormChannel = "DEV.APP.SVRCONN";
+  request.KormQM = "QMA";
+  request.KormChannel = "ORDERS.CHANNEL";
   auto [invalid, ids] = request.ValidateCommonKormConnectorDetails();
   EXPECT_TRUE(invalid);
   EXPECT_EQ(ids, (Ids{"CONNECTOR_KORM_CONNECTION_NAME_NOT_SPECIFIED",
                       "CONNECTOR_KORM_QUEUE_SPECIFIED"}));
 
-  request.KormConnectionName = "mq(1414)";
+  request.KormConnectionName = "qmhost(4701)";
   request.KormQueue = "Q1";
   auto [valid_now, none] = request.ValidateCommonKormConnectorDetails();
   EXPECT_FALSE(valid_now);

@@ -15,8 +15,9 @@ namespace {
 
 namespace rest = hostsdk::rest;
 
-// Go-style rendering of a header map, as the log lines have always shown it,
-// with the values of secret headers (a truststore password) masked.
+// A header map as the diagnostic log shows it, "map[Name:[value] ...]" on one
+// line, with the values of secret headers (a truststore password)
+// masked.
 std::string HeaderText(const hostsdk::http::Header& header) {
   std::string text = "map[";
   bool first = true;
@@ -89,7 +90,7 @@ Expected<ServiceAnswer> ReadAnswer(Exchanged sent) {
     int32_t n = 0;
     const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), n, 10);
     if (ec != std::errc() || end != length.data() + length.size()) {
-      const std::string text = "strconv.Atoi: parsing \"" + length + "\": invalid syntax";
+      const std::string text = i18n::T("CONTENT_LENGTH_NOT_A_NUMBER", {{"Value", length}});
       lmlog::Errorf("Error parsing content-length header : %s", text);
       return MakeError(text);
     }

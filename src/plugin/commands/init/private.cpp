@@ -97,12 +97,13 @@ bool HasData(const json& config_map, const std::string& key) {
   return data != config_map.end() && data->is_object() && data->contains(key);
 }
 
-// Go's URL parser refuses little; these are the texts it refuses.
+// Addresses are taken nearly as the installation publishes them; only a
+// control character or a missing scheme makes one unusable.
 Status CheckURL(const std::string& text) {
   for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) return MakeError("parse \"" + text + "\": net/url: invalid control character in URL");
+    if (c < 0x20 || c == 0x7f) return MakeError(T("URL_CONTROL_CHARACTER", {{"URL", text}}));
   }
-  if (!text.empty() && text.front() == ':') return MakeError("parse \"" + text + "\": missing protocol scheme");
+  if (!text.empty() && text.front() == ':') return MakeError(T("URL_NO_SCHEME", {{"URL", text}}));
   return std::nullopt;
 }
 
@@ -224,9 +225,10 @@ bool PrivateInit::FindReleases(const std::vector<std::string>& namespaces, std::
   return true;
 }
 
-// The Part keeps one installation per name, so a dev and a production
-// release of one name could mix; here the answer picks by position, and a
-// release name found in several namespaces is asked about too.
+// Installations are told apart by namespace and release together: keyed by
+// release name alone, a dev and a production release of one name would mix.
+// The answer picks by position, and a release name found in several
+// namespaces is asked about too.
 std::optional<Release> PrivateInit::ChooseRelease(std::vector<Release> found) {
   if (found.empty()) {
     const bool ns = !config_.Namespace.empty(), release = !config_.HelmRelease.empty();
@@ -288,14 +290,14 @@ std::optional<Installation> PrivateInit::Locate() {
     Fail(T("INIT_INVALID_HELM_RELEASE", {{"HelmRelease", config_.HelmRelease}}));
     return std::nullopt;
   }
-  // 1. The platform's endpoint.
+  // The platform's endpoint.
   if (!CheckPlatformEndpoint()) return std::nullopt;
 
-  // 2. Namespaces.
+  // Namespaces.
   std::optional<std::vector<std::string>> namespaces = Namespaces();
   if (!namespaces) return std::nullopt;
 
-  // 3-5. The installation.
+  // The installation.
   std::vector<Release> found;
   if (!FindReleases(*namespaces, &found)) return std::nullopt;
   auto chosen = ChooseRelease(std::move(found));
@@ -307,7 +309,7 @@ std::optional<Installation> PrivateInit::Locate() {
   Row("INIT_NAMESPACE", config_.Namespace);
   Row("INIT_HELM_RELEASE", config_.HelmRelease);
 
-  // 6-8. Selector and mode.
+  // Selector and mode.
   const std::string basic = BasicSelector(op, config_.HelmRelease);
   std::optional<bool> routes_mode = RoutesMode(op, basic);
   if (!routes_mode) return std::nullopt;
@@ -367,7 +369,7 @@ std::optional<bool> PrivateInit::RoutesMode(bool op, const std::string& basic) {
   return std::any_of(maps->begin(), maps->end(), [](const json& m) { return !Data(m, "OPENSHIFT_DOMAIN").empty(); });
 }
 
-// 11. Admin API: the first route under the first authentication label
+// Admin API: the first route under the first authentication label
 // that has any, preferring one with TLS.
 std::string PrivateInit::OperatorAdmin(const std::string& basic, std::string* error) {
   std::string admin;
@@ -387,7 +389,7 @@ std::string PrivateInit::OperatorAdmin(const std::string& basic, std::string* er
   return admin;
 }
 
-// 12. Nothing to administer: the table so far and why.
+// Nothing to administer: the table so far and why.
 Discovered PrivateInit::NoAdmin(Discovered found, const std::string& reason) {
   found.ending = Ending::kNoAdmin;
   found.failure = !reason.empty() ? reason
@@ -396,7 +398,7 @@ Discovered PrivateInit::NoAdmin(Discovered found, const std::string& reason) {
   return found;
 }
 
-// 13. The admin API must answer.
+// The admin API must answer.
 Status PrivateInit::CheckAdmin(Discovered& found) {
   config_.Endpoints.AdminAPIEndpoint = found.admin;
   auto client = cmd_.client_provider(config_.Endpoints, *cmd_.context);
@@ -414,7 +416,7 @@ Discovered PrivateInit::OperatorRoutes(const Installation& in) {
   if (found.admin.empty()) return NoAdmin(std::move(found), admin_error);
   if (Status failed = CheckAdmin(found)) return Failed(failed->message);
 
-  // 15. The UI: as the installation reports it, else its route.
+  // The UI: as the installation reports it, else its route.
   auto lumora = custom_.Get(kDomain, "v1beta1", "lumoras", config_.Namespace, config_.HelmRelease);
   if (lumora) found.ui = kube::Field(*lumora, {"status", "adminUiUrl"});
   if (found.ui.empty()) {
@@ -433,7 +435,7 @@ Discovered PrivateInit::HelmRoutes(const Installation& in) {
   Discovered found;
   found.tessel_ui = TesselUI(in.namespaces, false);
 
-  // 11. Admin API and client authentication, told apart by target port.
+  // Admin API and client authentication, told apart by target port.
   std::string admin_error;
   auto routes = routes_.ListRoutes(config_.Namespace, AdminSelector(false, in.basic));
   if (!routes) {
@@ -448,7 +450,7 @@ Discovered PrivateInit::HelmRoutes(const Installation& in) {
   if (found.admin.empty()) return NoAdmin(std::move(found), admin_error);
   if (Status failed = CheckAdmin(found)) return Failed(failed->message);
 
-  // 15. The UI.
+  // The UI.
   auto ui_routes = routes_.ListRoutes(config_.Namespace, UISelector(false, in.basic));
   if (!ui_routes) return Failed(APIFailure(ui_routes.error()));
   if (!ui_routes->empty()) found.ui = RouteAddress(ui_routes->front());
@@ -459,7 +461,7 @@ Discovered PrivateInit::HelmRoutes(const Installation& in) {
 }
 
 Discovered PrivateInit::NodePorts(const Installation& in) {
-  // 9. The proxy's external host and bootstrap servers.
+  // The proxy's external host and bootstrap servers.
   Discovered found;
   std::string external_host;
   auto maps = kube_.ListConfigMaps(config_.Namespace, in.basic + ",component=proxy");
@@ -481,7 +483,7 @@ Discovered PrivateInit::NodePorts(const Installation& in) {
     }
   }
 
-  // 11. Admin API and client authentication: the node ports of the admin service.
+  // Admin API and client authentication: the node ports of the admin service.
   auto services = kube_.ListServices(config_.Namespace, AdminSelector(in.op, in.basic));
   if (!services) return NoAdmin(std::move(found), T("INIT_NO_LM_API_SERVICES"));
   for (const auto& s : *services) {
@@ -492,7 +494,7 @@ Discovered PrivateInit::NodePorts(const Installation& in) {
   if (found.admin.empty()) return NoAdmin(std::move(found), "");
   if (Status failed = CheckAdmin(found)) return Failed(failed->message);
 
-  // 15. The UI.
+  // The UI.
   auto ui_services = kube_.ListServices(config_.Namespace, UISelector(in.op, in.basic));
   if (!ui_services) {
     return Failed(T("INIT_LIST_SERVICES_FAILURE", {{"Error", ui_services.error().message}, {"CLI", cli_}}));
@@ -507,7 +509,7 @@ Discovered PrivateInit::NodePorts(const Installation& in) {
   return found;
 }
 
-// 16. The schema registry: the installation's own or Apicurio, asked when
+// The schema registry: the installation's own or Apicurio, asked when
 // both are there; the admin API serves schemas when neither is.
 Status PrivateInit::OperatorRegistry(const std::string& basic, Discovered& found) {
   std::string addresses[2];
@@ -541,7 +543,7 @@ Status PrivateInit::OperatorRegistry(const std::string& basic, Discovered& found
   return std::nullopt;
 }
 
-// 17. The bootstrap address: the host of the route to the external
+// The bootstrap address: the host of the route to the external
 // bootstrap service. A failure is kept with the rest found.
 void PrivateInit::OperatorBootstrap(const std::string& basic, Discovered& found) {
   auto routes = routes_.ListRoutes(config_.Namespace, basic);
@@ -557,7 +559,7 @@ void PrivateInit::OperatorBootstrap(const std::string& basic, Discovered& found)
   }
 }
 
-// 17. The bootstrap address: the proxy's bootstrap route with the
+// The bootstrap address: the proxy's bootstrap route with the
 // cluster router's port from the essential configuration.
 void PrivateInit::HelmRoutesBootstrap(const std::string& basic, Discovered& found) {
   std::string host;
@@ -584,7 +586,7 @@ void PrivateInit::HelmRoutesBootstrap(const std::string& basic, Discovered& foun
   const std::string port = Data(*with_port, "CLUSTER_ROUTER_HTTPS_PORT");
   const bool decimal = !port.empty() && std::all_of(port.begin(), port.end(), ::isdigit);
   if (!decimal) {
-    found.failure = T("PARSING_CONFIGS_FAILED", {{"Error", "strconv.Atoi: parsing \"" + port + "\": invalid syntax"}});
+    found.failure = T("PARSING_CONFIGS_FAILED", {{"Error", T("NOT_A_WHOLE_NUMBER", {{"Value", port}})}});
     return;
   }
   found.bootstrap = host + ":" + port;

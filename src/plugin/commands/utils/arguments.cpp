@@ -63,6 +63,19 @@ Expected<ConfigMap> ParseConfigs(const std::vector<std::string>& values, bool al
   return configs;
 }
 
+namespace {
+
+// Appended piece by piece: GCC 12 falsely warns (-Wstringop-overflow) on
+// literal + temporary.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
 Expected<int64_t> ParseDecimal(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
@@ -71,12 +84,12 @@ Expected<int64_t> ParseDecimal(std::string_view text) {
   // from_chars takes a lone "-" sign itself; a second sign ("+-1") is refused.
   const bool signed_twice = digits.size() < text.size() && !digits.empty() && digits.front() == '-';
   if (digits.empty() || signed_twice || end != digits.data() + digits.size()) {
-    return MakeError("parsing \"" + std::string(text) + "\": invalid syntax");
+    return MakeError(Quoted(text) + " is not a whole number");
   }
   if (ec == std::errc::result_out_of_range) {
-    return MakeError("parsing \"" + std::string(text) + "\": value out of range");
+    return MakeError(Quoted(text) + " is beyond a 64-bit integer");
   }
-  if (ec != std::errc()) return MakeError("parsing \"" + std::string(text) + "\": invalid syntax");
+  if (ec != std::errc()) return MakeError(Quoted(text) + " is not a whole number");
   return value;
 }
 

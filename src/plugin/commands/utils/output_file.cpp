@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The mode output folders have always been given (before the umask).
+// Folders made for an output file: the owner writes, everyone else may look
+// inside (before the umask).
 constexpr fs::perms kParentPerms = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
 
 std::string CreateParents(const fs::path& file) {

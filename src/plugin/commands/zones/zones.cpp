@@ -16,6 +16,7 @@
 #include "plugin/config/clouds.h"
 #include "plugin/commands/utils/trace.h"
 #include "plugin/config/options.h"
+#include "plugin/i18n/i18n.h"
 #include "plugin/lmlog/lmlog.h"
 
 namespace lumora::commands {
@@ -83,20 +84,21 @@ struct Zone {
   std::vector<Node> nodes;
 };
 
-// Go's boolean reading, so label values mean what they meant before.
+// Label values as Kubernetes tools write booleans: 1/0, t/f, true/false in
+// three casings.
 Expected<bool> ParseBool(const std::string& text) {
   static const std::set<std::string> yes = {"1", "t", "T", "TRUE", "true", "True"};
   static const std::set<std::string> no = {"0", "f", "F", "FALSE", "false", "False"};
   if (yes.count(text)) return true;
   if (no.count(text)) return false;
-  return MakeError("strconv.ParseBool: parsing \"" + text + "\": invalid syntax");
+  return MakeError(i18n::T("NOT_A_BOOLEAN", {{"Value", text}}));
 }
 
 Expected<int64_t> ParseInt(const std::string& text) {
   const bool sign = !text.empty() && (text[0] == '-' || text[0] == '+');
   const std::string digits = sign ? text.substr(1) : text;
   if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) {
-    return MakeError("strconv.Atoi: parsing \"" + text + "\": invalid syntax");
+    return MakeError(i18n::T("NOT_A_WHOLE_NUMBER", {{"Value", text}}));
   }
   const int64_t v = std::stoll(digits);
   return text[0] == '-' ? -v : v;
