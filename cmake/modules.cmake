@@ -20,17 +20,14 @@ function(lm_precompiled_headers)
   endif()
 endfunction()
 
-# lm_module(NAME DIRS dir... DEPS dep...)
-# A static library made of the .cpp files found directly in DIRS. A module
-# whose folders hold no source yet is an interface library, so layers can be
-# filled in one at a time.
+# lm_module(NAME DIRS dir... TREES dir... DEPS dep...)
+# A static library made of the .cpp files found directly in DIRS and anywhere
+# below TREES, so a new file, or a new folder under a tree, needs no edit
+# here. A module whose folders hold no source yet is an interface library, so
+# layers can be filled in one at a time.
 function(lm_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
-  set(sources "")
-  foreach(dir IN LISTS M_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
-    list(APPEND sources ${found})
-  endforeach()
+  cmake_parse_arguments(M "" "" "DIRS;TREES;DEPS" ${ARGN})
+  lm_collect(sources "*.cpp" DIRS ${M_DIRS} TREES ${M_TREES})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_precompile_headers(${name} REUSE_FROM lm_pch)
@@ -46,15 +43,78 @@ function(lm_module name)
   endif()
 endfunction()
 
-# lm_test(NAME DIRS dir... DEPS dep...)
-# One GoogleTest executable from the *_test.cpp files of DIRS (not recursive).
-function(lm_test name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
-  set(sources "")
+# lm_collect(VAR PATTERN DIRS dir... TREES dir...)
+# The files matching PATTERN directly in DIRS and anywhere below TREES
+# (paths relative to the project), sorted. The globs are checked again at
+# every build, so a file added later is picked up without a manual configure.
+function(lm_collect var pattern)
+  cmake_parse_arguments(M "" "" "DIRS;TREES" ${ARGN})
+  set(found_all "")
   foreach(dir IN LISTS M_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*_test.cpp")
-    list(APPEND sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/${pattern}")
+    list(APPEND found_all ${found})
   endforeach()
+  foreach(dir IN LISTS M_TREES)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/${pattern}")
+    list(APPEND found_all ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES found_all)
+  list(SORT found_all)
+  set(${var} ${found_all} PARENT_SCOPE)
+endfunction()
+
+# lm_check_all_built(ROOT dir EXCLUDE regex... TARGET_DIRS dir...)
+# Fails the configure step (and so the build, which configures again when a
+# file appears) when a .cpp file below ROOT belongs to no target defined in
+# TARGET_DIRS: a source or test file that is never compiled would otherwise
+# go unnoticed. Paths matching one of the EXCLUDE regexes (relative to the
+# project) are data, not sources.
+function(lm_check_all_built)
+  cmake_parse_arguments(M "" "ROOT" "EXCLUDE;TARGET_DIRS" ${ARGN})
+  set(built "")
+  foreach(dir IN LISTS M_TARGET_DIRS)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(base ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${base}")
+        list(APPEND built "${path}")
+      endforeach()
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE present CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${M_ROOT}/*.cpp")
+  set(unbuilt "")
+  foreach(path IN LISTS present)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+    set(excluded FALSE)
+    foreach(pattern IN LISTS M_EXCLUDE)
+      if(relative MATCHES "${pattern}")
+        set(excluded TRUE)
+      endif()
+    endforeach()
+    list(FIND built "${path}" at)
+    if(NOT excluded AND at EQUAL -1)
+      list(APPEND unbuilt "${relative}")
+    endif()
+  endforeach()
+  if(unbuilt)
+    list(JOIN unbuilt "\n  " listed)
+    message(FATAL_ERROR "These files are part of no target, so they would never be compiled:\n  ${listed}\n"
+                        "Put them in a folder the build collects (cmake/modules.cmake), or name them in a target.")
+  endif()
+endfunction()
+
+# lm_test(NAME DIRS dir... TREES dir... DEPS dep...)
+# One GoogleTest executable from the *_test.cpp files directly in DIRS and
+# anywhere below TREES.
+function(lm_test name)
+  cmake_parse_arguments(M "" "" "DIRS;TREES;DEPS" ${ARGN})
+  lm_collect(sources "*_test.cpp" DIRS ${M_DIRS} TREES ${M_TREES})
   if(NOT sources)
     return()
   endif()

@@ -32,7 +32,6 @@ struct Case {
   std::string golden;  // file suffix
   std::string cloud_name;
   std::string cli;
-  size_t commands;
 };
 
 class SendMetadataTest : public ::testing::TestWithParam<Case> {};
@@ -60,7 +59,8 @@ TEST_P(SendMetadataTest, AnswersWithTheCommandsOfTheCLI) {
   EXPECT_TRUE(m["Namespaces"][0]["Aliases"].is_null());
   EXPECT_EQ(m["Namespaces"][0]["Description"], "Manage Norvane Lumora");
 
-  ASSERT_EQ(m["Commands"].size(), c.commands);
+  // Which commands, and how many, the golden answer pins.
+  ASSERT_FALSE(m["Commands"].empty());
   for (const json& command : m["Commands"]) {
     const std::string name = command["Name"];
     EXPECT_TRUE(command["Aliases"].is_null()) << name;
@@ -81,9 +81,9 @@ TEST_P(SendMetadataTest, AnswersWithTheCommandsOfTheCLI) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clouds, SendMetadataTest,
-                         ::testing::Values(Case{"nvcloud", "nvcloud", "nvcloud", 18},
-                                           Case{"staging", "staging", "staging", 18},
-                                           Case{"private", "", "orbctl", 54}),
+                         ::testing::Values(Case{"nvcloud", "nvcloud", "nvcloud"},
+                                           Case{"staging", "staging", "staging"},
+                                           Case{"private", "", "orbctl"}),
                          [](const auto& info) { return info.param.golden; });
 
 // Every option of a few commands, in order, with whether it takes a value.
