@@ -1,10 +1,10 @@
 #include "hostsdk/trace/sanitize.h"
 
-#include <re2/re2.h>
+#include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <utility>
+#include <set>
 #include <vector>
 
 #include "hostsdk/terminal/controls.h"
@@ -13,109 +13,282 @@
 namespace lumora::hostsdk::trace {
 namespace {
 
-bool Contains(const std::string& text, std::string_view word) { return text.find(word) != std::string::npos; }
+constexpr std::string_view kMask = kPrivateDataHidden;
+constexpr std::string_view kQuotedMask = "\"[PRIVATE DATA HIDDEN]\"";
+// Deeper JSON or YAML than this is masked whole: no walk may run out of stack.
+constexpr int kMaxDepth = 200;
 
-bool EndsWith(const std::string& text, std::string_view word) {
-  return text.size() >= word.size() && text.compare(text.size() - word.size(), word.size(), word) == 0;
+bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool StartsWithFold(std::string_view text, size_t at, std::string_view word) {
+  return text.size() - at >= word.size() && EqualFold(text.substr(at, word.size()), word);
 }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A form or query name as the server reads it: "api%5Fkey" is "api_key".
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+// "name=value" pieces split at `sep`, each secret name's value masked.
+std::string MaskPairs(std::string_view text, char sep) {
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    size_t end = text.find(sep, at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view piece = text.substr(at, end - at);
+    const size_t eq = piece.find('=');
+    if (eq != std::string_view::npos && IsSecretKey(PercentDecode(piece.substr(0, eq)))) {
+      out.append(piece.substr(0, eq + 1)).append(kMask);
+    } else {
+      out.append(piece);
+    }
+    if (end == text.size()) return out;
+    out += sep;
+    at = end + 1;
+  }
+}
+
+size_t LineEnd(std::string_view text, size_t at) {
+  const size_t end = text.find('\n', at);
+  return end == std::string_view::npos ? text.size() : end;
+}
+
+size_t TrimLineEnd(std::string_view text, size_t from, size_t end) {
+  while (end > from && (text[end - 1] == '\r' || text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return end;
+}
+
+// ---- Credentials -----------------------------------------------------------
+
+bool IsToken68Char(char c) { return IsAlnum(c) || std::string_view("-._~+/").find(c) != std::string_view::npos; }
+
+// A Basic credential is base64 of "user:password"; "Basic setup" is prose.
+bool IsBasicCredential(std::string_view cred) {
+  if (cred.size() < 4 || cred.size() % 4 != 0) return false;
+  std::string decoded;
+  unsigned bits = 0;
+  int count = 0;
+  for (size_t i = 0; i < cred.size(); ++i) {
+    const char c = cred[i];
+    int v = -1;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    else if (c == '=' && i + 2 >= cred.size()) break;
+    else return false;
+    bits = (bits << 6) | static_cast<unsigned>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      decoded += static_cast<char>((bits >> count) & 0xff);
+    }
+  }
+  return decoded.find(':') != std::string::npos;
+}
+
+// The end of "Bearer <token>" or "Basic <user:password in base64>" whose
+// scheme word starts at `at`, and where its credential starts; 0 when none.
+size_t CredentialEnd(std::string_view text, size_t at, size_t* cred_start) {
+  if (at > 0 && (IsAlnum(text[at - 1]) || text[at - 1] == '_')) return 0;
+  size_t i = at;
+  const bool bearer = StartsWithFold(text, at, "bearer");
+  if (bearer) i += 6;
+  else if (StartsWithFold(text, at, "basic")) i += 5;
+  else return 0;
+  const size_t blank = i;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i == blank) return 0;
+  const size_t start = i;
+  while (i < text.size() && IsToken68Char(text[i])) ++i;
+  if (i == start) return 0;
+  while (i < text.size() && text[i] == '=') ++i;
+  if (!bearer && !IsBasicCredential(text.substr(start, i - start))) return 0;
+  *cred_start = start;
+  return i;
+}
+
+// ---- Text rules ------------------------------------------------------------
+
+struct TextRules {
+  bool form;          // "name=value" with a secret name
+  bool json;          // JSON values (and YAML flow maps) written into the text
+  bool lines = false;  // "Name: value" lines with a secret header name
+};
+
+std::string MaskText(std::string_view text, TextRules rules, int depth);
+bool MaskJsonAt(std::string_view text, size_t& at, std::string& out, int depth, bool* too_deep);
+std::string MaskStringContent(const std::string& content, int depth);
+bool MaskFlowYamlAt(std::string_view text, size_t& at, std::string& out);
+
+bool IsSchemeChar(char c) { return IsAlnum(c) || c == '+' || c == '-' || c == '.'; }
+bool IsNameChar(char c) { return IsAlnum(c) || std::string_view("_.%-").find(c) != std::string_view::npos; }
+
+// Where an absolute URL starting at `at` ends; 0 when none starts there.
+size_t UrlEnd(std::string_view text, size_t at) {
+  if (std::isalpha(static_cast<unsigned char>(text[at])) == 0 || (at > 0 && IsSchemeChar(text[at - 1]))) return 0;
+  size_t i = at;
+  while (i < text.size() && IsSchemeChar(text[i])) ++i;
+  if (text.substr(i, 3) != "://") return 0;
+  while (i < text.size() && !IsSpace(text[i]) && std::string_view("\"'<>\\`").find(text[i]) == std::string_view::npos) {
+    ++i;
+  }
+  return i;
+}
+
+// Where a form value ends: at "&" or a blank; a carriage return only ends it
+// before a line feed, so "hun\rter2" stays one value. A mask is one value.
+size_t FormValueEnd(std::string_view text, size_t i) {
+  if (text.substr(i, kMask.size()) == kMask) i += kMask.size();
+  while (i < text.size() && text[i] != '&' && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' &&
+         !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+    ++i;
+  }
+  return i;
+}
+
+// Past the double-quoted string at `at`, or the end of a text cut inside it.
+size_t QuotedEnd(std::string_view text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') return i + 1;
+  }
+  return text.size();
+}
+
+// Where the value ends of a "key": value pair at `at` whose key is secret;
+// 0 when no such pair starts there.
+size_t SecretPairEnd(std::string_view text, size_t at) {
+  const size_t key_end = QuotedEnd(text, at);
+  if (key_end == text.size() || key_end - at < 2) return 0;
+  std::string key;
+  for (size_t i = at + 1; i + 1 < key_end; ++i) key += text[i] == '\\' ? text[++i] : text[i];
+  size_t i = key_end;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i == text.size() || text[i] != ':' || !IsSecretKey(key)) return 0;
+  ++i;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i < text.size() && text[i] == '"') return QuotedEnd(text, i);
+  while (i < text.size() && !IsSpace(text[i]) && std::string_view(",}]").find(text[i]) == std::string_view::npos) ++i;
+  return i;
+}
+
+// One pass from left to right: what one rule masked, no other reads again.
+std::string MaskText(std::string_view text, TextRules rules, int depth) {
+  std::string out;
+  out.reserve(text.size());
+  size_t json_tried_to = 0;  // a failed JSON attempt read up to here
+  int open_braces = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    size_t cred_start = 0;
+    if (const size_t end = CredentialEnd(text, i, &cred_start); end != 0) {
+      out.append(text.substr(i, cred_start - i));
+      out.append(kMask);
+      i = end;
+    } else if (const size_t url_end = UrlEnd(text, i); url_end != 0) {
+      out += MaskUrl(text.substr(i, url_end - i));
+      i = url_end;
+    } else if (rules.json && (c == '{' || c == '[') && i >= json_tried_to) {
+      size_t at = i;
+      std::string masked;
+      bool too_deep = false;
+      if (MaskJsonAt(text, at, masked, depth + 1, &too_deep)) {
+        out += masked;
+        i = at;
+      } else if (too_deep) {
+        out.append(kMask);
+        return out;
+      } else if (at = i, masked.clear(), c == '{' && MaskFlowYamlAt(text, at, masked)) {
+        out += masked;
+        i = at;
+      } else {
+        json_tried_to = std::max(at, i + 1);
+        if (c == '{') ++open_braces;
+        out += c;
+        ++i;
+      }
+    } else if (const size_t pair_end = rules.json && c == '"' ? SecretPairEnd(text, i) : 0; pair_end != 0) {
+      // "key": value in JSON that does not parse (broken or cut short).
+      const size_t key_end = QuotedEnd(text, i);
+      out.append(text.substr(i, key_end - i)).append(":").append(kQuotedMask);
+      i = pair_end;
+    } else if (IsNameChar(c) && (i == 0 || !IsNameChar(text[i - 1]))) {
+      size_t name_end = i;
+      while (name_end < text.size() && IsNameChar(text[name_end])) ++name_end;
+      out.append(text.substr(i, name_end - i));
+      size_t line = i;  // past indentation and a list's "- "
+      while (line > 0 && (text[line - 1] == ' ' || text[line - 1] == '\t' || text[line - 1] == '-')) --line;
+      const bool line_start = line == 0 || text[line - 1] == '\n';
+      if (rules.lines && line_start && name_end < text.size() && text[name_end] == ':' &&
+          IsSecretHeaderName(text.substr(i, name_end - i))) {
+        // A header line in a log's text, or a key of a map that is no YAML
+        // ({\n password: x\n user: u\n}), where the mask is a quoted string.
+        out += ": ";
+        out.append(open_braces > 0 ? kQuotedMask : kMask);
+        i = TrimLineEnd(text, name_end, LineEnd(text, name_end));
+      } else if (rules.form && name_end < text.size() && text[name_end] == '=' &&
+          IsSecretKey(PercentDecode(text.substr(i, name_end - i)))) {
+        out += '=';
+        out.append(kMask);
+        i = FormValueEnd(text, name_end + 1);
+      } else {
+        i = name_end;
+      }
+    } else {
+      if (c == '{') ++open_braces;
+      if (c == '}' && open_braces > 0) --open_braces;
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// ---- JSON ------------------------------------------------------------------
 
 // JSON's short escapes ("\\n") and the controls they stand for, in order.
 constexpr std::string_view kEscapeLetters = "btnfr";
 constexpr std::string_view kEscapedControls = "\b\t\n\f\r";
 
-// A key or a string's content as JSON means it: a key written with escapes
-// ("api\u005fkey") names the same field as the plain one, and an escaped
-// line break ends a form value as a plain one does.
-std::string Unescape(std::string_view raw) {
-  std::string out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\' || i + 1 == raw.size()) {
-      out += raw[i];
-      continue;
-    }
-    const char c = raw[++i];
-    if (c == 'u' && i + 4 < raw.size()) {
-      const unsigned long code = std::strtoul(std::string(raw.substr(i + 1, 4)).c_str(), nullptr, 16);
-      // Only ASCII matters for the words we look for.
-      out += code < 0x80 ? static_cast<char>(code) : '?';
-      i += 4;
-    } else {
-      const size_t control = kEscapeLetters.find(c);
-      out += control == std::string_view::npos ? c : kEscapedControls[control];
-    }
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xc0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xe0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
   }
-  return out;
 }
 
-bool IsHeaderNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("!#$%&'*+-.^_`|~").find(c) !=
-                                                                     std::string_view::npos;
-}
-
-// Lines "Name: value" with a secret header name keep the name only.
-std::string MaskHeaderLines(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    // An indented YAML key ("  password: x", "- token: y") is such a line
-    // too, after its indentation.
-    size_t name_start = line.find_first_not_of(" \t");
-    if (name_start == std::string_view::npos) name_start = 0;
-    if (line.substr(name_start, 2) == "- ") name_start = line.find_first_not_of(" \t", name_start + 2);
-    if (name_start == std::string_view::npos) name_start = 0;
-    size_t name_end = name_start;
-    while (name_end < line.size() && IsHeaderNameChar(line[name_end])) ++name_end;
-    if (name_end > name_start && name_end < line.size() && line[name_end] == ':' &&
-        IsSecretHeaderName(line.substr(name_start, name_end - name_start))) {
-      out.append(line.substr(0, name_end));
-      out += ": ";
-      out += kPrivateDataHidden;
-      if (!line.empty() && line.back() == '\r') out += '\r';
-    } else {
-      out.append(line);
-    }
-    if (end < text.size()) out += '\n';
-    at = end + 1;
-  }
-  return out;
-}
-
-// The rules read bytes, not UTF-8: a body need not be valid UTF-8, and a
-// byte that is not (password=\xffhunter2) must not end a secret's value
-// before the rest of it.
-const RE2::Options& ByteRules() {
-  static const RE2::Options* options = [] {
-    auto* o = new RE2::Options();
-    o->set_encoding(RE2::Options::EncodingLatin1);
-    return o;
-  }();
-  return *options;
-}
-
-const RE2& FormRule() {
-  // A form value ends at "&" or white space (the rest of a request line);
-  // a mask in it is taken whole wherever it stands ("x=[PRIVATE DATA
-  // HIDDEN]" too), so masking twice changes nothing.
-  static const RE2* form =
-      new RE2(R"re((?i)(password|token|apikey|api_key|api-key|passcode|secret)=(?:\[PRIVATE DATA HIDDEN\]|[^&\s])*)re",
-              ByteRules());
-  return *form;
-}
-
-void AppendFormMasked(std::string& out, std::string_view text) {
-  std::string piece(text);
-  RE2::GlobalReplace(&piece, FormRule(), R"(\1=[PRIVATE DATA HIDDEN])");
-  out += piece;
-}
-
-std::string MaskMixed(std::string_view text);
-
-// The content of a JSON string as JSON writes it again: quotes, backslashes
-// and control characters escaped.
+// The content of a JSON string as JSON writes it again.
 std::string EscapeJsonContent(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -138,350 +311,653 @@ std::string EscapeJsonContent(std::string_view text) {
   return out;
 }
 
-// Bearer credentials, by the word before them.
-void MaskBearer(std::string& text) {
-  static const RE2* bearer = new RE2(R"re((?i)\b(bearer)[ \t]+[A-Za-z0-9\-._~+/]+=*)re", ByteRules());
-  RE2::GlobalReplace(&text, *bearer, R"(\1 [PRIVATE DATA HIDDEN])");
-}
-
-// A string's content, read unescaped and masked as any text is: JSON
-// written into it ("{\"password\":\"x\"}") by its keys, the rest by the
-// form rule. What changed is written back escaped, and a second pass reads
-// it the same way: a tab written back as "\u0009" still ends a form value,
-// and "token=x{" keeps its "{" both times.
-void AppendStringContentMasked(std::string& out, std::string_view content) {
-  const bool escaped = content.find('\\') != std::string_view::npos;
-  const std::string inner = escaped ? Unescape(content) : std::string(content);
-  std::string masked = inner;
-  // Content without escapes went through the bearer rule with the whole
-  // text; an escape must hide nothing from it ("Bearer \\x" reads "Bearer x").
-  if (escaped) MaskBearer(masked);
-  masked = MaskMixed(masked);
-  if (masked == inner) out.append(content);
-  else out += EscapeJsonContent(masked);
-}
-
-struct StringSpan {
-  size_t end;   // past the closing quote, or the end of the text
-  bool closed;  // a cut string may end in an escaped quote, which closes nothing
+// What is secret below a key: everything, or everything but the numbers and
+// words under an expiry time's key ("refresh_token_expiration": 99).
+struct Secrecy {
+  bool secret = false;
+  bool keep_words = false;
 };
 
-// The string that opens at `at` (a quote).
-StringSpan StringEnd(std::string_view text, size_t at) {
-  for (size_t i = at + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') ++i;
-    else if (text[i] == '"') return {i + 1, true};
-  }
-  return {text.size(), false};
+Secrecy SecrecyOf(const std::string& key, Secrecy parent) {
+  if (parent.secret || !IsSecretKey(key)) return parent;
+  return {true, Lower(key).find("expir") != std::string::npos};
 }
 
-bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// A strict JSON reader that copies the text as it reads it, every value
+// under a secret key replaced by the mask.
+class JsonMasker {
+ public:
+  JsonMasker(std::string_view text, size_t at, int depth) : t_(text), at_(at), depth_(depth) {}
+  size_t at() const { return at_; }
+  bool too_deep() const { return too_deep_; }
+  // Whether reading stopped only because the text ended: a log may hold a
+  // body cut short, and what was read of it is masked all the same.
+  bool ended() const { return ended_; }
 
-// A key whose number is as secret as its string; an expiry time under a
-// token's key is only a time.
-bool SecretWordKey(const std::string& key) { return IsSecretKey(key) && Lower(key).find("expir") == std::string::npos; }
-
-constexpr std::string_view kMasked = kPrivateDataHidden;
-
-// Index after the bare word at `i`: a number, true, false, null, or text
-// that is no JSON. A value masked before, alone or as a form value
-// ("[PRIVATE DATA HIDDEN]", "token=[PRIVATE DATA HIDDEN]"), is one word, so
-// masking again does not read its bracket as an array.
-size_t BareWordEnd(std::string_view text, size_t i) {
-  size_t end = i;
-  while (end < text.size() && !IsJsonSpace(text[end])) {
-    if (text[end] == '[' && (end == i || text[end - 1] == '=') && text.substr(end, kMasked.size()) == kMasked) {
-      end += kMasked.size();
-      continue;
+  // One value; `trim_to`, when set, is where its key ends in `out`: a masked
+  // scalar is written right after its key's colon, however it was spaced.
+  bool Value(Secrecy s, std::string& out, size_t trim_to = std::string::npos) {
+    if (at_ >= t_.size()) return End();
+    const char c = t_[at_];
+    if (c == '{' || c == '[') return Container(s, out);
+    const size_t start = at_;
+    std::string decoded;
+    const bool string = c == '"';
+    if (string ? !String(&decoded) : !Word()) {
+      if (!ended_) return false;
+      // Cut inside this value: a secret one leaves nothing of itself.
+      if (s.secret) AppendMask(out, trim_to);
+      else out.append(t_.substr(start));
+      at_ = t_.size();
+      return false;
     }
-    if (std::string_view("\"{}[],:").find(text[end]) != std::string_view::npos) break;
-    ++end;
-  }
-  return end;
-}
-
-// Index after the word at `i`, where a word that opens with "'" is taken to
-// its closing quote ('a b', 'x:y') as a single-quoted string: Python dicts
-// and YAML flow maps write keys and values so. One that does not close on its
-// line, or holds a double quote or a bracket, is an apostrophe in plain text
-// and ends as any bare word. What masking writes never moves that end:
-// - a double quote stops it even escaped, since a string opens there whose
-//   masked content could otherwise change where this word closes;
-// - an escaped line break stops it, since a masked form value may take the
-//   backslash;
-// - a form value masked in it ('apikey=[PRIVATE DATA HIDDEN]') is no
-//   bracket; the mask anywhere else is, as it is in a bare word.
-size_t WordEnd(std::string_view text, size_t i) {
-  if (text[i] == '\'') {
-    for (size_t j = i + 1; j < text.size(); ++j) {
-      const char c = text[j];
-      if (c == '\\' && j + 1 < text.size() && (text[j + 1] == '"' || text[j + 1] == '\n')) break;
-      if (c == '\\') ++j;
-      else if (c == '\'') return j + 1;
-      else if (c == '[' && text[j - 1] == '=' && text.substr(j, kMasked.size()) == kMasked) j += kMasked.size() - 1;
-      else if (std::string_view("\"{}[]\n").find(c) != std::string_view::npos) break;
-    }
-  }
-  return BareWordEnd(text, i);
-}
-
-// A word as the form rule masks it: inside a single-quoted word the rule
-// stays inside the quotes, as it does in a string, so a masked value never
-// takes the closing quote and the next pass ends the word where this one did.
-void AppendWordMasked(std::string& out, std::string_view word) {
-  if (word.size() < 2 || word.front() != '\'' || word.back() != '\'') {
-    AppendFormMasked(out, word);
-    return;
-  }
-  out += '\'';
-  AppendFormMasked(out, word.substr(1, word.size() - 2));
-  out += '\'';
-}
-
-// Whether a ":" comes next, past white space: the word before it is a key.
-bool ColonFollows(std::string_view text, size_t at) {
-  while (at < text.size() && IsJsonSpace(text[at])) ++at;
-  return at < text.size() && text[at] == ':';
-}
-
-// The key a bare or single-quoted word names.
-std::string KeyOfWord(std::string_view word) {
-  if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
-  return Unescape(word);
-}
-
-// A masked value in place of the one read: written as
-// "key":"[PRIVATE DATA HIDDEN]" however the pair was spaced when it follows
-// its own key (`after_key`; `key_end` is where that key ends in `out`).
-void AppendMaskedValue(std::string& out, bool after_key, size_t key_end) {
-  if (after_key && key_end <= out.size()) {
-    out.resize(key_end);
-    out += ':';
-  }
-  out += '"';
-  out += kPrivateDataHidden;
-  out += '"';
-}
-
-struct Frame {
-  bool object;
-  bool secret;      // every string inside is masked
-  bool expect_key;  // in an object: the next string is a key
-  bool words;       // every bare word (number) inside is masked too: the
-                    // value opened right after a secret key's colon
-};
-
-// The last key read and what has come since.
-struct KeySeen {
-  std::string key;
-  size_t end = std::string::npos;  // in `out`, after the key
-  bool only_colon = false;         // nothing but ":" and spaces since
-  // A key in double quotes; a bare one keeps what follows it as it is: the
-  // header-line rule would read "key:" joined on a line of its own.
-  bool quoted = true;
-
-  // `name` was read as the key of `top`, written up to the end of `out`.
-  void Take(std::string name, const std::string& out, Frame& top, bool in_quotes) {
-    key = std::move(name);
-    end = out.size();
-    only_colon = true;
-    quoted = in_quotes;
-    top.expect_key = false;
-  }
-  // A value under a secret key: masked after a quoted key, however spaced.
-  void AppendMasked(std::string& out, const Frame& top) const {
-    AppendMaskedValue(out, quoted && top.object && !top.secret && only_colon, end);
-  }
-};
-
-// The string that opens at `i` (a quote) in `top`: a key, a masked value or
-// a value whose content is masked by the form rule; returns its end.
-size_t MaskString(std::string_view text, size_t i, Frame* top, KeySeen& seen, std::string& out) {
-  const auto [end, closed] = StringEnd(text, i);
-  const std::string_view raw = text.substr(i, end - i);
-  const std::string_view content = raw.substr(1, raw.size() - (closed ? 2 : 1));
-  if (top != nullptr && top->object && top->expect_key) {
-    out.append(raw);
-    seen.Take(Unescape(content), out, *top, true);
-    return end;
-  }
-  if (top != nullptr && (top->secret || (top->object && IsSecretKey(seen.key)))) {
-    seen.AppendMasked(out, *top);
-  } else {
-    // A URL's query in a value; the rule stays inside the quotes. JSON
-    // held in the string is masked by its own keys.
-    out += '"';
-    AppendStringContentMasked(out, content);
-    if (closed) out += '"';
-  }
-  seen.only_colon = false;
-  return end;
-}
-
-// The bare or single-quoted word at `i` in `top`; returns its end.
-size_t MaskWord(std::string_view text, size_t i, Frame* top, KeySeen& seen, std::string& out) {
-  const size_t end = WordEnd(text, i);
-  const std::string_view word = text.substr(i, end - i);
-  if (top != nullptr && top->object && top->expect_key && end > i && ColonFollows(text, end)) {
-    // A key written without double quotes ({password: x}, {'token': 'y'}).
-    // It is named as masked: the next pass reads that text, and must find
-    // the same key ({token=expir: 5} names no expiry time there).
-    const size_t from = out.size();
-    AppendWordMasked(out, word);
-    seen.Take(KeyOfWord(std::string_view(out).substr(from)), out, *top, false);
-    return end;
-  }
-  // A number (or any bare word) under a secret key is as secret as a
-  // string there; an expiry time under a token's key is only a time.
-  const bool secret_word =
-      top != nullptr && (top->words || (top->object && seen.only_colon && SecretWordKey(seen.key)));
-  if (end > i && secret_word) {
-    seen.AppendMasked(out, *top);
-    if (top->object && top->expect_key) {
-      // Masked, a word in a key's place is a quoted string there, which the
-      // next pass reads as the key: read it so now, so masking the masked
-      // text again changes nothing.
-      seen.Take(kPrivateDataHidden, out, *top, true);
-      return end;
-    }
-  } else {
-    AppendWordMasked(out, word);
-  }
-  seen.only_colon = false;
-  return end;
-}
-
-// One JSON value that opens at `at` ("{" or "["), copied to `out` with every
-// string under a secret key masked; returns the index after it. The scan
-// knows strings and escapes, so text inside a value (a lone ":", "secret=",
-// a quoted key) never changes where a key or a value is. It also takes
-// broken or cut JSON (a trace shows only the start of a large body): a
-// string that never closes is masked to its end when it is secret, and
-// a value under a secret key is masked whole, strings nested in it too.
-size_t MaskJsonValue(std::string_view text, size_t at, std::string& out) {
-  std::vector<Frame> stack;
-  KeySeen seen;
-  size_t i = at;
-  while (i < text.size()) {
-    const char c = text[i];
-    Frame* top = stack.empty() ? nullptr : &stack.back();
-    if (c == '"') {
-      i = MaskString(text, i, top, seen, out);
-    } else if (top != nullptr && text.substr(i, kMasked.size()) == kMasked) {
-      // The header-line rule's mask on a line of its own ("  key: [PRIVATE
-      // DATA HIDDEN]"): a masked value, not an array, so the walk sees the
-      // same value whichever rule masked it first.
-      i = MaskWord(text, i, top, seen, out);
-    } else if (c == '{' || c == '[') {
-      const bool secret =
-          top != nullptr && (top->secret || (top->object && !top->expect_key && IsSecretKey(seen.key)));
-      const bool words =
-          top != nullptr && (top->words || (top->object && seen.only_colon && SecretWordKey(seen.key)));
-      stack.push_back({c == '{', secret, true, words});
-      out += c;
-      seen.only_colon = false;
-      ++i;
-    } else if (c == '}' || c == ']') {
-      out += c;
-      ++i;
-      if (!stack.empty()) stack.pop_back();
-      if (stack.empty()) return i;
-      seen.only_colon = false;
-    } else if (c == ',') {
-      if (top != nullptr && top->object) top->expect_key = true;
-      out += c;
-      seen.only_colon = false;
-      ++i;
-    } else if (c == ':' || IsJsonSpace(c)) {
-      out += c;
-      ++i;
+    if (s.secret && (string || !s.keep_words)) {
+      AppendMask(out, trim_to);
+    } else if (string) {
+      const std::string masked = MaskStringContent(decoded, depth_);
+      if (masked == decoded) out.append(t_.substr(start, at_ - start));
+      else out.append("\"").append(EscapeJsonContent(masked)).append("\"");
     } else {
-      i = MaskWord(text, i, top, seen, out);
+      out.append(t_.substr(start, at_ - start));
+    }
+    return true;
+  }
+
+  void Space(std::string& out) {
+    while (at_ < t_.size() && IsSpace(t_[at_])) out += t_[at_++];
+  }
+
+ private:
+  bool End() {
+    ended_ = true;
+    return false;
+  }
+
+  static void AppendMask(std::string& out, size_t trim_to) {
+    if (trim_to != std::string::npos) {
+      out.resize(trim_to);
+      out += ':';
+    }
+    out.append(kQuotedMask);
+  }
+
+  bool Container(Secrecy s, std::string& out) {
+    if (depth_ >= kMaxDepth) {
+      too_deep_ = true;
+      return false;
+    }
+    ++depth_;
+    const bool object = t_[at_] == '{';
+    const char close = object ? '}' : ']';
+    out += t_[at_++];
+    Space(out);
+    if (at_ < t_.size() && t_[at_] == close) {
+      out += t_[at_++];
+      --depth_;
+      return true;
+    }
+    while (true) {
+      Secrecy inner = s;
+      size_t key_end = std::string::npos;
+      if (object) {
+        const size_t key_start = at_;
+        std::string key;
+        if (at_ >= t_.size()) return End();
+        if (t_[at_] != '"' || !String(&key)) {
+          if (ended_) {
+            out.append(t_.substr(key_start));
+            at_ = t_.size();
+          }
+          return false;
+        }
+        out.append(t_.substr(key_start, at_ - key_start));
+        key_end = out.size();
+        Space(out);
+        if (at_ >= t_.size()) return End();
+        if (t_[at_] != ':') return false;
+        out += t_[at_++];
+        Space(out);
+        inner = SecrecyOf(key, s);
+      }
+      if (!Value(inner, out, key_end)) return false;
+      Space(out);
+      if (at_ >= t_.size()) return End();
+      if (t_[at_] == close) {
+        out += t_[at_++];
+        --depth_;
+        return true;
+      }
+      if (t_[at_] != ',') return false;
+      out += t_[at_++];
+      Space(out);
     }
   }
-  return i;
+
+  // A string at a double quote, its content decoded into `decoded`.
+  bool String(std::string* decoded) {
+    size_t i = at_ + 1;
+    while (i < t_.size()) {
+      const char c = t_[i];
+      if (c == '"') {
+        at_ = i + 1;
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      if (c != '\\') {
+        *decoded += c;
+        ++i;
+        continue;
+      }
+      if (i + 1 >= t_.size()) return End();
+      const char e = t_[i + 1];
+      if (e == 'u') {
+        unsigned code = 0;
+        if (i + 6 > t_.size()) return End();
+        if (!Hex4(i + 2, &code)) return false;
+        i += 6;
+        unsigned low = 0;
+        if (code >= 0xd800 && code < 0xdc00 && t_.substr(i, 2) == "\\u" && Hex4(i + 2, &low) && low >= 0xdc00 &&
+            low < 0xe000) {
+          code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+          i += 6;
+        }
+        AppendUtf8(*decoded, code >= 0xd800 && code < 0xe000 ? '?' : code);
+        continue;
+      }
+      const size_t control = kEscapeLetters.find(e);
+      if (control != std::string_view::npos) *decoded += kEscapedControls[control];
+      else if (e == '"' || e == '\\' || e == '/') *decoded += e;
+      else return false;
+      i += 2;
+    }
+    return End();
+  }
+
+  bool Hex4(size_t i, unsigned* code) {
+    if (i + 4 > t_.size()) return false;
+    *code = 0;
+    for (size_t k = i; k < i + 4; ++k) {
+      const int v = HexValue(t_[k]);
+      if (v < 0) return false;
+      *code = *code * 16 + static_cast<unsigned>(v);
+    }
+    return true;
+  }
+
+  // A number, true, false or null.
+  bool Word() {
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (t_.substr(at_, word.size()) == word) {
+        at_ += word.size();
+        return true;
+      }
+    }
+    size_t i = at_;
+    auto digits = [&] {
+      const size_t from = i;
+      while (i < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i])) != 0) ++i;
+      return i > from;
+    };
+    if (i < t_.size() && t_[i] == '-') ++i;
+    if (i < t_.size() && t_[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < t_.size() && t_[i] == '.' && (++i, !digits())) return false;
+    if (i < t_.size() && (t_[i] == 'e' || t_[i] == 'E')) {
+      ++i;
+      if (i < t_.size() && (t_[i] == '+' || t_[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+    at_ = i;
+    return true;
+  }
+
+  std::string_view t_;
+  size_t at_;
+  int depth_;
+  bool too_deep_ = false;
+  bool ended_ = false;
+};
+
+// A string that is no secret keeps its text, unless it is a URL, holds JSON
+// of its own, or holds a credential. A name or a description that says
+// "token=abc" is shown as it is.
+std::string MaskStringContent(const std::string& content, int depth) {
+  const size_t first = content.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && (content[first] == '{' || content[first] == '[')) {
+    JsonMasker inner(content, 0, depth + 1);
+    std::string masked;
+    inner.Space(masked);
+    if (inner.Value({}, masked)) {
+      inner.Space(masked);
+      if (inner.at() == content.size()) return masked;
+    }
+    if (inner.too_deep()) return std::string(kMask);
+  }
+  const bool url_like = !content.empty() && content.find_first_of(" \t\r\n") == std::string::npos &&
+                        (content.front() == '/' || content.find('?') != std::string::npos);
+  if (url_like) return MaskUrl(content);
+  return MaskText(content, {.form = false, .json = false}, depth);
 }
 
-// Whether the form name that ends at the "=" at `eq` is one the form rule
-// masks: its value is masked whole, braces and all ("token={abc}").
-bool SecretFormNameBefore(std::string_view text, size_t eq) {
-  size_t start = eq;
-  while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) != 0 || text[start - 1] == '_' ||
-                       text[start - 1] == '-')) {
-    --start;
+// The JSON value at `at` ("{" or "["), masked into `out`; `at` moves past
+// it, or to where reading failed.
+bool MaskJsonAt(std::string_view text, size_t& at, std::string& out, int depth, bool* too_deep) {
+  JsonMasker masker(text, at, depth);
+  const bool ok = masker.Value({}, out) || masker.ended();
+  at = masker.at();
+  *too_deep = masker.too_deep();
+  return ok && !*too_deep;
+}
+
+// The whole text as one JSON value (white space around it allowed).
+enum class JsonResult { kMasked, kNotJson, kTooDeep };
+JsonResult MaskJsonDocument(std::string_view text, std::string& out) {
+  size_t start = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    out.append(text.substr(0, 3));
+    start = 3;
   }
-  const std::string name = Lower(text.substr(start, eq - start));
-  for (std::string_view word : {"password", "token", "apikey", "api_key", "api-key", "passcode", "secret"}) {
-    if (EndsWith(name, word)) return true;
+  JsonMasker masker(text, start, 0);
+  masker.Space(out);
+  const bool ok = masker.Value({}, out);
+  if (masker.too_deep()) return JsonResult::kTooDeep;
+  if (!ok) return JsonResult::kNotJson;
+  masker.Space(out);
+  return masker.at() == text.size() ? JsonResult::kMasked : JsonResult::kNotJson;
+}
+
+// ---- YAML ------------------------------------------------------------------
+
+// A stretch of the text a value takes, and what the trace shows instead.
+struct Span {
+  size_t from;
+  size_t to;
+  std::string shown;
+};
+
+// Past the quoted scalar or flow collection that opens at `at`.
+size_t QuotedOrFlowEnd(std::string_view text, size_t at) {
+  int nesting = 0;
+  for (size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+    } else if (c == '\'') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == '\'' && !(i + 1 < text.size() && text[i + 1] == '\'')) break;
+        if (text[i] == '\'') ++i;
+      }
+    } else if (c == '{' || c == '[') {
+      ++nesting;
+    } else if (c == '}' || c == ']') {
+      --nesting;
+    }
+    if (nesting <= 0) return std::min(i + 1, text.size());
+  }
+  return text.size();
+}
+
+// The stretch [from, to) of the value whose node starts at `at`, under a key
+// in column `key_column`: a quoted scalar or flow collection to its close;
+// in a flow collection a plain scalar to the next "," or bracket; in block
+// style the rest of the line and every line after it indented deeper than
+// the key (a block scalar, a value on the next line, a list), and a list's
+// "- " lines in the key's own column.
+std::pair<size_t, size_t> ValueSpan(std::string_view text, size_t at, size_t key_column, bool flow,
+                                    bool on_later_line) {
+  // An anchor or a tag before the value stays.
+  while (at < text.size() && (text[at] == '&' || text[at] == '!')) {
+    while (at < text.size() && !IsSpace(text[at])) ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  }
+  if (at >= text.size()) return {at, at};
+  const char c = text[at];
+  if (c == '"' || c == '\'' || c == '{' || c == '[') return {at, QuotedOrFlowEnd(text, at)};
+  if (flow) {
+    size_t end = at;
+    while (end < text.size() && std::string_view(",]}\n").find(text[end]) == std::string_view::npos) ++end;
+    return {at, TrimLineEnd(text, at, end)};
+  }
+  size_t end = TrimLineEnd(text, at, LineEnd(text, at));
+  size_t line = LineEnd(text, at);
+  while (line < text.size()) {
+    const size_t start = line + 1;
+    const size_t next = LineEnd(text, start);
+    size_t indent = start;
+    while (indent < next && text[indent] == ' ') ++indent;
+    const size_t column = indent - start;
+    const bool blank = TrimLineEnd(text, indent, next) == indent;
+    const bool item = column == key_column && on_later_line && indent < next && text[indent] == '-' &&
+                      (indent + 1 >= next || IsSpace(text[indent + 1]));
+    if (!blank && column <= key_column && !item) break;
+    if (!blank) end = TrimLineEnd(text, start, next);
+    line = next;
+  }
+  return {at, end};
+}
+
+// A YAML key whose value is a secret: a secret key, or a secret header's
+// name (a log holds header lines written as YAML writes them).
+bool IsSecretYamlKey(const std::string& key) { return IsSecretKey(key) || IsSecretHeaderName(key); }
+
+class YamlSpans {
+ public:
+  YamlSpans(std::string_view text, size_t offset) : text_(text), offset_(offset) {}
+  // False when the document is too deep or too large to walk.
+  bool Collect(const YAML::Node& node, bool flow, int depth, std::vector<Span>& spans) {
+    if (depth > kMaxDepth || ++visits_ > 100000) return false;
+    if (!node.IsMap() && !node.IsSequence()) return true;
+    // An alias reaches a collection again: it was walked where it stands.
+    if (!walked_.insert(node.Mark().pos).second) return true;
+    const bool inner_flow = flow || node.Style() == YAML::EmitterStyle::Flow;
+    if (node.IsSequence()) {
+      for (const YAML::Node& item : node) {
+        if (!Item(item, node.Mark(), inner_flow, depth, spans)) return false;
+      }
+      return true;
+    }
+    for (const auto& pair : node) {
+      const YAML::Node& key = pair.first;
+      const YAML::Node& value = pair.second;
+      if (key.IsScalar() && IsSecretYamlKey(key.Scalar()) && !value.IsNull() && value.Mark().pos >= 0) {
+        Secret(key.Mark(), value.Mark(), inner_flow, spans);
+      } else if (!Item(value, key.Mark(), inner_flow, depth, spans)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  size_t At(const YAML::Mark& mark) const { return offset_ + static_cast<size_t>(std::max(mark.pos, 0)); }
+
+  void Secret(const YAML::Mark& k, const YAML::Mark& v, bool flow, std::vector<Span>& spans) {
+    auto [from, to] = ValueSpan(text_, At(v), static_cast<size_t>(std::max(k.column, 0)), flow, v.line > k.line);
+    if (to <= from) return;
+    if (!flow) {
+      spans.push_back({from, to, std::string(kMask)});
+      return;
+    }
+    // In a flow map the mask is a quoted string; after a double-quoted key
+    // it follows the colon as JSON writes it ("password":"[...]").
+    std::string shown(kQuotedMask);
+    if (text_[At(k)] == '"') {
+      from = QuotedOrFlowEnd(text_, At(k));
+      shown = ":" + shown;
+    }
+    spans.push_back({from, to, shown});
+  }
+
+  // A value that is no secret: a collection is walked, a scalar on one line
+  // is masked as a string is (a URL, a credential).
+  bool Item(const YAML::Node& value, const YAML::Mark& owner, bool flow, int depth, std::vector<Span>& spans) {
+    if (!value.IsScalar()) return Collect(value, flow, depth + 1, spans);
+    if (value.Mark().pos < 0) return true;
+    const auto [from, to] =
+        ValueSpan(text_, At(value.Mark()), static_cast<size_t>(std::max(owner.column, 0)), flow, false);
+    const std::string_view raw = text_.substr(from, to - from);
+    if (raw.empty() || raw.find('\n') != std::string_view::npos) return true;
+    const bool quoted = raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front();
+    const std::string inner(quoted ? raw.substr(1, raw.size() - 2) : raw);
+    const std::string masked = MaskStringContent(inner, depth);
+    if (masked != inner) spans.push_back({from, to, quoted ? raw.front() + masked + raw.back() : masked});
+    return true;
+  }
+
+  std::string_view text_;
+  size_t offset_;
+  size_t visits_ = 0;
+  std::set<int> walked_;
+};
+
+// `text` with each span shown as it says, the rest masked by `rest`.
+std::string ApplySpans(std::string_view text, std::vector<Span>& spans, TextRules rest) {
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+  std::string out;
+  size_t at = 0;
+  for (const Span& span : spans) {
+    if (span.from < at) continue;
+    out += MaskText(text.substr(at, span.from - at), rest, 0);
+    out += span.shown;
+    at = span.to;
+  }
+  out += MaskText(text.substr(at), rest, 0);
+  return out;
+}
+
+// A YAML flow map written into a log's text ({password: x}, a dict as some
+// languages print it) at `at`; `at` moves past it when it is one.
+bool MaskFlowYamlAt(std::string_view text, size_t& at, std::string& out) {
+  const size_t end = QuotedOrFlowEnd(text, at);
+  if (text[end - 1] != '}') return false;
+  const std::string_view piece = text.substr(at, end - at);
+  std::vector<Span> spans;
+  try {
+    const YAML::Node doc = YAML::Load(std::string(piece));
+    if (!doc.IsMap() || !YamlSpans(piece, 0).Collect(doc, true, 0, spans)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  out += ApplySpans(piece, spans, {.form = true, .json = false});
+  at = end;
+  return true;
+}
+
+// Where each document starts: a "---" line begins a new one. The library is
+// given one document at a time (see the REST client's YAML reader).
+std::vector<size_t> DocumentStarts(std::string_view text) {
+  std::vector<size_t> starts = {0};
+  for (size_t at = text.find("---"); at != std::string_view::npos; at = text.find("---", at + 3)) {
+    if (at > 0 && text[at - 1] != '\n') continue;
+    if (at + 3 < text.size() && !IsSpace(text[at + 3])) continue;
+    if (at > 0) starts.push_back(at);
+  }
+  return starts;
+}
+
+enum class YamlResult { kNoCollection, kMasked, kTooDeep };
+
+// Text that reads as YAML with a mapping or a list in it: its secret values
+// masked, the rest by the text rules given.
+YamlResult MaskYamlDocument(std::string_view text, TextRules rest, std::string& out) {
+  std::vector<Span> spans;
+  bool collection = false;
+  const std::vector<size_t> starts = DocumentStarts(text);
+  for (size_t d = 0; d < starts.size(); ++d) {
+    const size_t end = d + 1 < starts.size() ? starts[d + 1] : text.size();
+    YAML::Node doc;
+    try {
+      doc = YAML::Load(std::string(text.substr(starts[d], end - starts[d])));
+    } catch (const std::exception&) {
+      return YamlResult::kNoCollection;
+    }
+    if (!doc.IsMap() && !doc.IsSequence()) continue;
+    collection = true;
+    YamlSpans walk(text, starts[d]);
+    try {
+      if (!walk.Collect(doc, false, 0, spans)) return YamlResult::kTooDeep;
+    } catch (const std::exception&) {
+      return YamlResult::kTooDeep;
+    }
+  }
+  if (!collection) return YamlResult::kNoCollection;
+  out = ApplySpans(text, spans, rest);
+  return YamlResult::kMasked;
+}
+
+// ---- Media types -----------------------------------------------------------
+
+enum class Media { kJson, kForm, kYaml, kOther };
+
+Media MediaOf(std::string_view content_type) {
+  std::string type = Lower(TrimView(content_type.substr(0, content_type.find(';'))));
+  if (type == "application/json" || (type.size() > 5 && type.compare(type.size() - 5, 5, "+json") == 0)) {
+    return Media::kJson;
+  }
+  if (type == "application/x-www-form-urlencoded") return Media::kForm;
+  if (type.find("yaml") != std::string::npos) return Media::kYaml;
+  return Media::kOther;
+}
+
+constexpr TextRules kAllRules = {.form = true, .json = true, .lines = true};
+
+std::string MaskBodyAs(std::string_view body, std::string_view content_type, bool free_text) {
+  const Media media = MediaOf(content_type);
+  if (media == Media::kForm) return MaskPairs(body, '&');
+  std::string out;
+  if (media != Media::kYaml) {
+    switch (MaskJsonDocument(body, out)) {
+      case JsonResult::kMasked: return out;
+      case JsonResult::kTooDeep: return std::string(kMask);
+      case JsonResult::kNotJson: break;
+    }
+    if (media == Media::kJson) return MaskText(body, kAllRules, 0);
+  }
+  // YAML, or text that reads as YAML; what is left of a log line still
+  // goes through the form rule.
+  out.clear();
+  switch (MaskYamlDocument(body, {.form = free_text, .json = false}, out)) {
+    case YamlResult::kMasked: return out;
+    case YamlResult::kTooDeep: return std::string(kMask);
+    case YamlResult::kNoCollection: break;
+  }
+  return MaskText(body, kAllRules, 0);
+}
+
+// The parameters of an authentication challenge a trace may show.
+bool IsHarmlessChallengeParam(std::string_view name) {
+  for (std::string_view word : {"realm", "scope", "error", "error_description", "error_uri", "charset", "algorithm",
+                                "qop", "stale", "domain"}) {
+    if (EqualFold(name, word)) return true;
   }
   return false;
 }
 
-// Text that may hold JSON anywhere (a body, a log line with an answer in
-// it): JSON values are masked by their keys, the text around them by the
-// form rule. A bracket right after "=" or a word is part of that text
-// (a query's "filter[name]=x"), not the start of a value.
-std::string MaskMixed(std::string_view text) {
+// "Scheme param=value, param="quoted", Scheme2 token68": the schemes and the
+// harmless parameters stay, every other value is masked.
+std::string MaskChallenge(std::string_view value) {
   std::string out;
-  out.reserve(text.size());
-  size_t plain = 0;
   size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    // An object opens anywhere but as a form value; a bracket only where no
-    // word or "=" comes right before it.
-    const bool opens =
-        i == 0 || (c == '{' && (text[i - 1] != '=' || !SecretFormNameBefore(text, i - 1))) ||
-        (c == '[' && !(std::isalnum(static_cast<unsigned char>(text[i - 1])) != 0 ||
-                       std::string_view("=_-.%").find(text[i - 1]) != std::string_view::npos));
-    if (c != '{' && c != '[') {
-      ++i;
+  while (i < value.size()) {
+    if (value[i] == ' ' || value[i] == '\t' || value[i] == ',') {
+      out += value[i++];
       continue;
     }
-    if (!opens) {
-      ++i;
+    size_t word_end = i;
+    while (word_end < value.size() && IsToken68Char(value[word_end])) ++word_end;
+    if (word_end == i) {
+      out += value[i++];
       continue;
     }
-    AppendFormMasked(out, text.substr(plain, i - plain));
-    i = MaskJsonValue(text, i, out);
-    plain = i;
+    size_t after = word_end;
+    while (after < value.size() && value[after] == ' ') ++after;
+    if (after < value.size() && value[after] == '=' && !(after + 1 < value.size() && value[after + 1] == '=')) {
+      // A parameter: its value is a token or a quoted string.
+      size_t v = after + 1;
+      while (v < value.size() && value[v] == ' ') ++v;
+      size_t v_end = v;
+      if (v < value.size() && value[v] == '"') {
+        for (v_end = v + 1; v_end < value.size() && value[v_end] != '"'; ++v_end) {
+          if (value[v_end] == '\\') ++v_end;
+        }
+        v_end = std::min(v_end + 1, value.size());
+      } else {
+        while (v_end < value.size() && value[v_end] != ',') ++v_end;
+      }
+      out.append(value.substr(i, v - i));
+      if (IsHarmlessChallengeParam(value.substr(i, word_end - i))) out.append(value.substr(v, v_end - v));
+      else out.append(kMask);
+      i = v_end;
+      continue;
+    }
+    // A scheme, or a token68 after one: the first word after a separator
+    // other than a comma is a credential.
+    const bool token68 = i > 0 && !out.empty() && out.back() == ' ' && out.find_last_not_of(' ') != std::string::npos &&
+                         out[out.find_last_not_of(' ')] != ',';
+    if (token68) {
+      while (word_end < value.size() && value[word_end] == '=') ++word_end;
+      out.append(kMask);
+    } else {
+      out.append(value.substr(i, word_end - i));
+    }
+    i = word_end;
   }
-  AppendFormMasked(out, text.substr(plain));
   return out;
 }
 
 }  // namespace
 
+std::string MaskHeader(std::string_view name, std::string_view value) {
+  if (IsSecretHeaderName(name)) return std::string(kMask);
+  const std::string n = Lower(name);
+  if (n == "www-authenticate" || n == "proxy-authenticate" || n == "authentication-info" ||
+      n == "proxy-authentication-info") {
+    return MaskChallenge(value);
+  }
+  if (n == "location" || n == "content-location" || n == "referer") return MaskUrl(value);
+  return MaskText(value, {.form = true, .json = false}, 0);
+}
+
+std::string MaskUrl(std::string_view url) {
+  std::string out;
+  size_t at = 0;
+  size_t scheme = 0;
+  while (scheme < url.size() && IsSchemeChar(url[scheme])) ++scheme;
+  if (scheme > 0 && url.substr(scheme, 3) == "://") {
+    const size_t host = scheme + 3;
+    size_t authority_end = url.find_first_of("/?#", host);
+    if (authority_end == std::string_view::npos) authority_end = url.size();
+    const size_t at_sign = url.substr(host, authority_end - host).rfind('@');
+    out.append(url.substr(0, host));
+    at = host;
+    if (at_sign != std::string_view::npos) {
+      const std::string_view userinfo = url.substr(host, at_sign);
+      const size_t colon = userinfo.find(':');
+      if (colon != std::string_view::npos) out.append(userinfo.substr(0, colon + 1)).append(kMask);
+      else out.append(userinfo);
+      at = host + at_sign;
+    }
+  }
+  const size_t query = url.find_first_of("?#", at);
+  if (query == std::string_view::npos) return out.append(url.substr(at));
+  out.append(url.substr(at, query - at));
+  const size_t fragment = url.find('#', query);
+  if (url[query] == '?') {
+    out += '?';
+    const size_t query_end = fragment == std::string_view::npos ? url.size() : fragment;
+    out += MaskPairs(url.substr(query + 1, query_end - query - 1), '&');
+  }
+  if (fragment != std::string_view::npos) {
+    out += '#';
+    out += MaskPairs(url.substr(fragment + 1), '&');
+  }
+  return out;
+}
+
+std::string MaskBody(std::string_view body, std::string_view content_type) {
+  return MaskBodyAs(body, content_type, false);
+}
+
+std::string Sanitize(std::string_view text) { return MaskBodyAs(text, "", true); }
+
 bool IsSecretKey(std::string_view key) {
   const std::string k = Lower(key);
   if (k == "token_type") return false;
   for (std::string_view word : {"password", "passcode", "secret", "token", "apikey", "api_key", "api-key"}) {
-    if (Contains(k, word)) return true;
+    if (k.find(word) != std::string::npos) return true;
   }
-  return EndsWith(k, "key");
+  return k.size() >= 3 && k.compare(k.size() - 3, 3, "key") == 0;
 }
 
 bool IsSecretHeaderName(std::string_view name) {
   const std::string n = Lower(name);
   if (n == "authorization" || n == "proxy-authorization" || n.rfind("x-auth", 0) == 0) return true;
   for (std::string_view word : {"password", "token", "secret", "key", "cookie"}) {
-    if (Contains(n, word)) return true;
+    if (n.find(word) != std::string::npos) return true;
   }
   return false;
-}
-
-std::string Sanitize(std::string_view text) {
-  // Masking is decided on keys and names, never on text inside a value:
-  // header lines by their name, JSON strings by their key, and the form rule
-  // only on text outside JSON strings or within one string's own content.
-  // The credential follows on the same line: a bearer word at a line's end
-  // does not take the next line's header name. Bearer credentials go before
-  // the JSON walk: the walk then reads the text it will read again when a
-  // masked trace is masked once more ("Bearer e[" and "Bearer [...][" would
-  // otherwise open different values).
-  std::string out = MaskHeaderLines(text);
-  MaskBearer(out);
-  return MaskMixed(out);
 }
 
 // No text: a NUL byte, or a byte sequence that is not UTF-8 (a stray

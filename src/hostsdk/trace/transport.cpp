@@ -41,9 +41,10 @@ UrlParts SplitUrl(const std::string& url) {
   return p;
 }
 
+// Each value masked by its header's name, then shown.
 void AppendHeaders(std::string& out, const http::Header& header) {
   for (const auto& [name, values] : header.All()) {
-    for (const auto& v : values) out += name + ": " + ShowInTrace(v) + "\r\n";
+    for (const auto& v : values) out += name + ": " + ShowInTrace(MaskHeader(name, v)) + "\r\n";
   }
 }
 
@@ -62,15 +63,19 @@ Status BufferStreamBody(http::Request& request) {
 
 // A trace shows the start of a large body and says how much it left out: a
 // body of many megabytes helps nobody reading a trace. Binary content shows
-// as its size and type, text with its control characters written visibly.
+// as its size and type. Text is masked whole by its media type (a body cut
+// first would no longer parse), then cut, then its control characters are
+// written visibly.
 void AppendBody(std::string& out, const std::string& body, const http::Header& header) {
+  const std::string type = header.Get("Content-Type");
   if (IsBinaryContent(body)) {
-    out += ShowInTrace(body, header.Get("Content-Type"));
+    out += ShowInTrace(body, type);
     return;
   }
-  out += terminal::EscapeControls(std::string_view(body).substr(0, kTracedBodyBytes));
-  if (body.size() > kTracedBodyBytes) {
-    out += "\n[" + std::to_string(body.size() - kTracedBodyBytes) + " MORE BYTES NOT SHOWN]";
+  const std::string masked = MaskBody(body, type);
+  out += terminal::EscapeControls(std::string_view(masked).substr(0, kTracedBodyBytes));
+  if (masked.size() > kTracedBodyBytes) {
+    out += "\n[" + std::to_string(masked.size() - kTracedBodyBytes) + " MORE BYTES NOT SHOWN]";
   }
 }
 
@@ -84,7 +89,8 @@ std::string DumpRequest(const http::Request& request, bool with_body) {
                    : (m == "POST" || m == "PUT" || m == "PATCH")) {
     header.Set("Content-Length", std::to_string(request.body ? request.body->size() : 0));
   }
-  std::string out = m + " " + url.request_uri + " HTTP/1.1\r\nHost: " + url.host + "\r\n";
+  std::string out = m + " " + terminal::EscapeControls(MaskUrl(url.request_uri)) + " HTTP/1.1\r\nHost: " +
+                    terminal::EscapeControls(url.host) + "\r\n";
   header.Del("Host");
   AppendHeaders(out, header);
   out += "\r\n";
@@ -132,7 +138,7 @@ SentTrace TakeRequest(http::Request& request) {
   sent.start = std::chrono::steady_clock::now();
   sent.read_failure = BufferStreamBody(request);
   sent.multipart = request.header.Get("Content-Type").find("multipart/form-data") != std::string::npos;
-  if (!sent.read_failure) sent.dump = Sanitize(DumpRequest(request, !sent.multipart));
+  if (!sent.read_failure) sent.dump = DumpRequest(request, !sent.multipart);
   return sent;
 }
 
@@ -152,7 +158,7 @@ void PrintResponse(Printer& logger, const SentTrace& sent, const Expected<http::
   double elapsed_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent.start).count();
   logger.Printf(Sprintf("\n%s [%s] %s %.0fms\n%s\n", HeaderColor(i18n::T("RESPONSE:"), kTraceStream),
                         Rfc3339Local(std::chrono::system_clock::now()), HeaderColor(i18n::T("Elapsed:"), kTraceStream), elapsed_ms,
-                        Sanitize(DumpResponse(*response, !binary))));
+                        DumpResponse(*response, !binary)));
   if (binary) logger.Println("[SKIP BINARY OCTET-STREAM CONTENT]");
 }
 

@@ -22,7 +22,10 @@ class TraceLoggingTransport final : public http::RoundTripper {
 std::shared_ptr<http::RoundTripper> NewTraceLoggingTransport(std::shared_ptr<http::RoundTripper> rt);
 
 // HTTP/1.1 text forms: request line, Host, headers sorted by name, empty
-// line, body (when with_body). A stream body must have been read first.
+// line, body (when with_body), with their secrets masked (sanitize.h: the
+// URL by its parts, headers by name, the body by its Content-Type) and
+// their control characters written visibly. A stream body must have been
+// read first.
 // A body longer than kTracedBodyBytes is cut there, followed by a line that
 // says how many bytes were left out.
 inline constexpr size_t kTracedBodyBytes = 64 << 10;

@@ -113,9 +113,8 @@ TEST(SanitizeTest, MasksEveryWayASecretCanBeWritten) {
       {"{'note': 'it is', \"password\" : 'x'}", "{'note': 'it is', \"password\":\"" + m + "\"}"},
       {"{\n  password: x\n  user: u\n}", "{\n  password: \"" + m + "\"\n  user: u\n}"},
       {"{'url': 'h?token=abc', 'n': 1}", "{'url': 'h?token=" + m + "', 'n': 1}"},
-      // A line break written as an escape still ends a form value.
-      {R"({"docs":"see token=abc\nuser=u\tpassword=p","n":1})",
-       R"({"docs":"see token=)" + m + R"(\nuser=u\tpassword=)" + m + R"(","n":1})"},
+      // A string's text is data: "token=" in a description is shown as it is.
+      {R"({"docs":"see token=abc\nuser=u\tpassword=p","n":1})", R"({"docs":"see token=abc\nuser=u\tpassword=p","n":1})"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(in), want) << in;
   for (const auto& [in, want] : cases) EXPECT_EQ(Sanitize(want), want);
@@ -166,6 +165,87 @@ TEST(SanitizeTest, SecretValuesNeverSurviveWhateverTheOtherValuesHold) {
             R"({"docs":"https://h/doc?token=[PRIVATE DATA HIDDEN]&x=1"})");
   // A body cut short inside a secret keeps nothing of it.
   EXPECT_EQ(Sanitize(R"({"name":"n","password":"hunter2-cut)"), R"({"name":"n","password":"[PRIVATE DATA HIDDEN]")");
+}
+
+// Each row of the table an answer's structure decides: YAML values wherever
+// they are written, form names percent-encoded, URLs with a userinfo
+// password, credentials inside strings; data that only reads like a secret
+// stays.
+TEST(MaskBodyTest, MasksByMediaType) {
+  const std::string m = kMask;
+  const struct {
+    std::string type, body, want;
+  } cases[] = {
+      {"application/yaml", "name: n\npassword:\n  hunter2\nuser: u\n", "name: n\npassword:\n  " + m + "\nuser: u\n"},
+      {"application/x-yaml; charset=utf-8", "secret: |\n  line-1\n  line-2\n\nname: n\n", "secret: " + m + "\n\nname: n\n"},
+      {"text/yaml", "tokens:\n- t1\n- t2\nname: n\n", "tokens:\n" + m + "\nname: n\n"},
+      {"application/yaml", "users:\n  - name: a\n    api_key: >-\n      k1\n      k2\n  - name: b\n",
+       "users:\n  - name: a\n    api_key: " + m + "\n  - name: b\n"},
+      {"application/yaml", "a: &pw hunter2\npassword: *pw\n", "a: &pw " + m + "\npassword: *pw\n"},
+      {"application/yaml", "topic: token=abc\ndocs: https://u:pw@h/x\n", "topic: token=abc\ndocs: https://u:" + m + "@h/x\n"},
+      // Any other text that reads as YAML is YAML.
+      {"text/plain", "kafka:\n  password:\n    hunter2\n", "kafka:\n  password:\n    " + m + "\n"},
+      {"application/x-www-form-urlencoded", "a=1&api%5Fkey=K&Pass%77ord=P&token_type=bearer",
+       "a=1&api%5Fkey=" + m + "&Pass%77ord=" + m + "&token_type=bearer"},
+      {"application/x-www-form-urlencoded", "password=hun\rter2&x=1", "password=" + m + "&x=1"},
+      {"application/json", R"({"auth":"Basic dXNlcjpodW50ZXIy","word":"Basic setup"})",
+       R"({"auth":"Basic )" + m + R"(","word":"Basic setup"})"},
+      {"application/json", R"([{"name":"token=abc","description":"the password of x"}])",
+       R"([{"name":"token=abc","description":"the password of x"}])"},
+      {"application/json", R"({"link":"https://u:pw@h/x?api%5Fkey=k&page=2#access_token=t"})",
+       R"({"link":"https://u:)" + m + R"(@h/x?api%5Fkey=)" + m + R"(&page=2#access_token=)" + m + R"("})"},
+      {"application/vnd.lumora+json", R"({"password":["a",{"b":1}],"n":1})",
+       R"({"password":[")" + m + R"(",{"b":")" + m + R"("}],"n":1})"},
+      // Invalid JSON falls back to the text rules.
+      {"application/json", R"({"password":"hunter2" "x")", R"({"password":")" + m + R"(" "x")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskBody(c.body, c.type), c.want) << c.type << "\n" << c.body;
+}
+
+TEST(MaskHeaderTest, MasksByNameAndByWhatTheValueIs) {
+  const std::string m = kMask;
+  const struct {
+    std::string name, value, want;
+  } cases[] = {
+      {"Authorization", "Bearer abc", m},
+      {"Set-Cookie", "s=1", m},
+      {"WWW-Authenticate", "Bearer token=abc", "Bearer token=" + m},
+      {"WWW-Authenticate", R"(Bearer realm="lm", error="invalid_token", token="a,b")",
+       R"(Bearer realm="lm", error="invalid_token", token=)" + m},
+      {"Proxy-Authenticate", "Basic realm=\"x\", Newauth abc123==", "Basic realm=\"x\", Newauth " + m},
+      {"Location", "https://u:pw@h.example/x?token=t&a=1", "https://u:" + m + "@h.example/x?token=" + m + "&a=1"},
+      {"Link", "<https://h/x?page=2&access_token=t>; rel=\"next\"", "<https://h/x?page=2&access_token=" + m + ">; rel=\"next\""},
+      {"Content-Type", "application/json", "application/json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskHeader(c.name, c.value), c.want) << c.name << ": " << c.value;
+}
+
+TEST(MaskUrlTest, MasksThePasswordAndSecretParameters) {
+  const std::string m = kMask;
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://u:p@h:8443/a?b=1", "https://u:" + m + "@h:8443/a?b=1"},
+      {"https://user@h/a", "https://user@h/a"},
+      {"/admin/topics?page=1&refresh%5Ftoken=r", "/admin/topics?page=1&refresh%5Ftoken=" + m},
+      {"/x?token_type=bearer&name=token%3Dabc", "/x?token_type=bearer&name=token%3Dabc"},
+      {"h?token=abc", "h?token=" + m},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(MaskUrl(in), want) << in;
+}
+
+// Masking comes first and escaping last, for the trace and the log alike: a
+// carriage return inside a secret value takes nothing of it out of the mask.
+TEST(MaskBodyTest, ControlsAreEscapedAfterMasking) {
+  http::Response response;
+  response.proto = "HTTP/1.1";
+  response.status = "200 OK";
+  response.header.Set("Content-Type", "application/x-www-form-urlencoded");
+  response.body = "password=hun\rter2&x=\x1b[2J";
+  const std::string dump = DumpResponse(response, true);
+  EXPECT_THAT(dump, HasSubstr("\r\n\r\npassword=[PRIVATE DATA HIDDEN]&x=\\x1b[2J"));
+  EXPECT_THAT(dump, Not(HasSubstr("ter2")));
+  EXPECT_EQ(ShowInTrace(MaskBody(response.body, "application/x-www-form-urlencoded")),
+            "password=[PRIVATE DATA HIDDEN]&x=\\x1b[2J");
+  EXPECT_EQ(ShowInTrace(Sanitize("sent password=hun\rter2")), "sent password=[PRIVATE DATA HIDDEN]");
 }
 
 TEST(SanitizeTest, SecretNames) {

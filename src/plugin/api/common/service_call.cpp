@@ -22,13 +22,12 @@ std::string HeaderText(const hostsdk::http::Header& header) {
   std::string text = "map[";
   bool first = true;
   for (const auto& [name, values] : header.All()) {
-    const bool secret = hostsdk::trace::IsSecretHeaderName(name);
     text += (first ? "" : " ") + name + ":[";
     for (size_t i = 0; i < values.size(); ++i) {
-      // Other values can carry a token too (a Location's query, a challenge).
+      // Masked by the header's name, as the trace masks it.
       // Appended: GCC 12 falsely warns (-Wstringop-overflow) on literal + temporary.
       if (i > 0) text += ' ';
-      text.append(secret ? std::string(hostsdk::trace::kPrivateDataHidden) : MaskForLog(values[i]));
+      text.append(hostsdk::trace::ShowInTrace(hostsdk::trace::MaskHeader(name, values[i])));
     }
     text += "]";
     first = false;
@@ -57,19 +56,34 @@ Expected<hostsdk::http::Response> Refused(Expected<hostsdk::http::Response> sent
   return error;
 }
 
+// A body as the log shows it: masked by its Content-Type, then shown.
+std::string BodyForLog(std::string_view body, std::string_view type) {
+  return hostsdk::trace::ShowInTrace(hostsdk::trace::MaskBody(body, type));
+}
+
+// A failure's text as the log shows it: a refusal's text carries its body,
+// which may hold what was sent, and is masked by the body's Content-Type.
+std::string FailureForLog(const Error& failure, std::string_view type) {
+  std::string text = failure.message;
+  const size_t body = failure.body.empty() ? std::string::npos : text.rfind(failure.body);
+  if (body == std::string::npos) return MaskForLog(text);
+  return hostsdk::trace::ShowInTrace(text.substr(0, body)) + BodyForLog(failure.body, type) +
+         hostsdk::trace::ShowInTrace(text.substr(body + failure.body.size()));
+}
+
 Exchanged Logged(Expected<hostsdk::http::Response> sent) {
   Exchanged out;
+  const std::string type = sent ? sent->header.Get("Content-Type") : "";
   sent = Refused(std::move(sent));
   if (!sent) {
     out.failure = sent.error();
-    // A refusal's text carries its body, which may hold what was sent.
-    lmlog::Errorf("Error : %s", MaskForLog(sent.error().message));
+    lmlog::Errorf("Error : %s", FailureForLog(sent.error(), type));
     return out;
   }
   const bool success = rest::IsSuccess(*sent);
   if (success) out.body = std::move(sent->body);
   lmlog::Infof("Response Headers: %v", HeaderText(sent->header));
-  lmlog::Infof("Result %d:%s", sent->status_code, MaskForLog(out.body));
+  lmlog::Infof("Result %d:%s", sent->status_code, BodyForLog(out.body, type));
   if (!success) out.outcome = AnswerError(rest::ErrorResponse(*sent));
   out.response = std::move(*sent);
   return out;
