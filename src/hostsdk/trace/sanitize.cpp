@@ -17,6 +17,7 @@ constexpr std::string_view kMask = kPrivateDataHidden;
 constexpr std::string_view kQuotedMask = "\"[PRIVATE DATA HIDDEN]\"";
 // Deeper JSON or YAML than this is masked whole: no walk may run out of stack.
 constexpr int kMaxDepth = 200;
+constexpr size_t kMaxYamlBytes = 1 << 20;
 
 bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -816,8 +817,11 @@ std::string MaskBodyAs(std::string_view body, std::string_view content_type, boo
     if (media == Media::kJson) return MaskText(body, kAllRules, 0);
   }
   // YAML, or text that reads as YAML; what is left of a log line still
-  // goes through the form rule.
+  // goes through the form rule. The YAML reader takes many times a text's
+  // size in memory: a text larger than any YAML a service sends is masked by
+  // the text rules alone.
   out.clear();
+  if (body.size() > kMaxYamlBytes) return MaskText(body, kAllRules, 0);
   switch (MaskYamlDocument(body, {.form = free_text, .json = false}, out)) {
     case YamlResult::kMasked: return out;
     case YamlResult::kTooDeep: return std::string(kMask);

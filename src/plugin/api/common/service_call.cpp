@@ -58,6 +58,7 @@ Expected<hostsdk::http::Response> Refused(Expected<hostsdk::http::Response> sent
 
 // A body as the log shows it: masked by its Content-Type, then shown.
 std::string BodyForLog(std::string_view body, std::string_view type) {
+  if (hostsdk::trace::IsBinaryContent(body)) return hostsdk::trace::ShowInTrace(body);
   return hostsdk::trace::ShowInTrace(hostsdk::trace::MaskBody(body, type));
 }
 
