@@ -855,10 +855,16 @@ std::string MaskChallenge(std::string_view value) {
       out += value[i++];
       continue;
     }
+    // The first word after a scheme (a blank, no comma, before it) is a
+    // credential (token68) unless it names a parameter with a value.
+    const size_t last = out.find_last_not_of(' ');
+    const bool after_scheme = !out.empty() && out.back() == ' ' && last != std::string::npos && out[last] != ',';
     size_t after = word_end;
     while (after < value.size() && value[after] == ' ') ++after;
-    if (after < value.size() && value[after] == '=' && !(after + 1 < value.size() && value[after + 1] == '=')) {
-      // A parameter: its value is a token or a quoted string.
+    const bool param = after < value.size() && value[after] == '=' && after + 1 < value.size() &&
+                       std::string_view("=, ").find(value[after + 1]) == std::string_view::npos;
+    if (param) {
+      // Its value is a token or a quoted string.
       size_t v = after + 1;
       while (v < value.size() && value[v] == ' ') ++v;
       size_t v_end = v;
@@ -876,11 +882,7 @@ std::string MaskChallenge(std::string_view value) {
       i = v_end;
       continue;
     }
-    // A scheme, or a token68 after one: the first word after a separator
-    // other than a comma is a credential.
-    const bool token68 = i > 0 && !out.empty() && out.back() == ' ' && out.find_last_not_of(' ') != std::string::npos &&
-                         out[out.find_last_not_of(' ')] != ',';
-    if (token68) {
+    if (after_scheme) {
       while (word_end < value.size() && value[word_end] == '=') ++word_end;
       out.append(kMask);
     } else {
