@@ -178,8 +178,10 @@ size_t QuotedEnd(std::string_view text, size_t at) {
 // Where the value ends of a "key": value pair at `at` whose key is secret;
 // 0 when no such pair starts there.
 size_t SecretPairEnd(std::string_view text, size_t at) {
-  const size_t key_end = QuotedEnd(text, at);
-  if (key_end == text.size() || key_end - at < 2) return 0;
+  // A key is short: no quote starts a scan to the end of a long text.
+  const std::string_view head = text.substr(0, at + 256);
+  const size_t key_end = QuotedEnd(head, at);
+  if (key_end == head.size() || key_end - at < 2) return 0;
   std::string key;
   for (size_t i = at + 1; i + 1 < key_end; ++i) key += text[i] == '\\' ? text[++i] : text[i];
   size_t i = key_end;
@@ -729,11 +731,14 @@ std::string ApplySpans(std::string_view text, std::vector<Span>& spans, TextRule
 }
 
 // A YAML flow map written into a log's text ({password: x}, a dict as some
-// languages print it) at `at`; `at` moves past it when it is one.
+// languages print it) at `at`; `at` moves past what it would take, so no
+// brace inside is tried again.
 bool MaskFlowYamlAt(std::string_view text, size_t& at, std::string& out) {
+  const size_t start = at;
   const size_t end = QuotedOrFlowEnd(text, at);
+  at = end;
   if (text[end - 1] != '}') return false;
-  const std::string_view piece = text.substr(at, end - at);
+  const std::string_view piece = text.substr(start, end - start);
   std::vector<Span> spans;
   try {
     const YAML::Node doc = YAML::Load(std::string(piece));
@@ -742,7 +747,6 @@ bool MaskFlowYamlAt(std::string_view text, size_t& at, std::string& out) {
     return false;
   }
   out += ApplySpans(piece, spans, {.form = true, .json = false});
-  at = end;
   return true;
 }
 
