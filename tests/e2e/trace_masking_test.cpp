@@ -62,7 +62,7 @@ std::vector<Leak> Leaks() {
 class TraceMaskingE2E : public CaseSuite {
  protected:
   // The listing run once with the HTTP trace on standard error and once with
-  // the diagnostic log on standard output.
+  // the diagnostic log (on standard error).
   std::pair<RunResult, RunResult> Traced(const FaultSpec& answer) {
     auto& sb = Sandbox();
     sb.Reset("empty");
@@ -86,8 +86,8 @@ TEST_F(TraceMaskingE2E, SecretsKnownByTheirStructureAreMaskedInBothLogs) {
     const auto [trace, log] = Traced(leak.answer);
     EXPECT_THAT(trace.stderr_text, HasSubstr("\nRESPONSE: ")) << "the trace ran";
     EXPECT_THAT(trace.stderr_text, HasSubstr(leak.shown));
-    EXPECT_THAT(log.stdout_text, HasSubstr("Result 200:")) << "the log ran";
-    EXPECT_THAT(log.stdout_text, HasSubstr(leak.shown));
+    EXPECT_THAT(log.stderr_text, HasSubstr("Result 200:")) << "the log ran";
+    EXPECT_THAT(log.stderr_text, HasSubstr(leak.shown));
     for (const RunResult* r : {&trace, &log}) {
       EXPECT_THAT(r->stdout_text + r->stderr_text, Not(HasSubstr(leak.secret)))
           << r->stdout_text << "\n---\n" << r->stderr_text;
@@ -111,7 +111,8 @@ TEST_F(TraceMaskingE2E, DataThatReadsLikeASecretIsShownAsItIs) {
             "KafkaUser name   Authentication   Authorization   \ntoken=abc        tls              simple   \nOK\n");
   EXPECT_THAT(trace.stderr_text, HasSubstr("\r\n\r\n" + shown + "\n"));
   EXPECT_EQ(log.exit_status, 0) << log.stderr_text;
-  EXPECT_THAT(log.stdout_text, HasSubstr("Result 200:" + shown + "\n"));
+  EXPECT_EQ(log.stdout_text, trace.stdout_text);
+  EXPECT_THAT(log.stderr_text, HasSubstr("Result 200:" + shown + "\n"));
   for (const RunResult* r : {&trace, &log}) EXPECT_THAT(r->stdout_text + r->stderr_text, Not(HasSubstr("hunter2")));
 }
 

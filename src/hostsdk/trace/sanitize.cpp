@@ -150,7 +150,8 @@ size_t UrlEnd(std::string_view text, size_t at) {
   while (i < text.size() && IsSchemeChar(text[i])) ++i;
   if (text.substr(i, 3) != "://") return 0;
   while (i < text.size() && !IsSpace(text[i]) && std::string_view("\"'<>\\`").find(text[i]) == std::string_view::npos) {
-    ++i;
+    // A URL masked before keeps its masks.
+    i += text.substr(i, kMask.size()) == kMask ? kMask.size() : 1;
   }
   return i;
 }
@@ -158,7 +159,7 @@ size_t UrlEnd(std::string_view text, size_t at) {
 // Where a form value ends: at "&" or a blank; a carriage return only ends it
 // before a line feed, so "hun\rter2" stays one value. A mask is one value.
 size_t FormValueEnd(std::string_view text, size_t i) {
-  if (text.substr(i, kMask.size()) == kMask) i += kMask.size();
+  if (text.substr(i, kMask.size()) == kMask) return i + kMask.size();
   while (i < text.size() && text[i] != '&' && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' &&
          !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
     ++i;
